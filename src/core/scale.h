@@ -1,0 +1,53 @@
+// Axis scales and colour norms (one small value type), and values -> lookup-table colours.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "core/scene.h"
+
+namespace cv {
+
+struct LinearScale {};
+struct LogScale {};  // base 10
+struct SymLogScale {
+  double linthresh = 1.0;
+};
+struct LogitScale {};  // base 10
+
+struct ScaleFn : std::variant<LinearScale, LogScale, SymLogScale, LogitScale> {
+  using variant::variant;
+  // Exact, case-sensitive; an unrecognised name means linear.
+  static ScaleFn parse(std::string_view name);
+  // The forward transform; NaN marks a value the scale cannot show.
+  double forward(double v) const;
+};
+
+struct MappedColor {
+  double u;       // normalised value in [0, 1]
+  uint8_t index;  // entry of the lookup table
+};
+
+// Values to entries of a 256-entry RGBA lookup table (entry i at bytes 4i..4i+3).
+class ColorMapper {
+ public:
+  ColorMapper(SharedBytes lut, std::string_view norm, double vmin, double vmax);
+
+  // No value when the transformed value is NaN or infinite.
+  std::optional<MappedColor> map(double v) const;
+  // The table entry's four bytes; an index past the table is an internal failure.
+  Color entry(uint8_t index) const;
+  const SharedBytes& lut() const { return lut_; }
+
+ private:
+  SharedBytes lut_;
+  ScaleFn norm_;
+  double lo_, span_;
+};
+
+// u in single precision times 255, rounded half away from zero, saturated into 0..255.
+uint8_t lut_index(double u);
+
+}  // namespace cv

@@ -1,0 +1,78 @@
+// Failures to Python exceptions, the allocation guard and the interpreter-lock helper.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+
+namespace cv::py {
+
+// The internal-failure exception type (derives from BaseException only; not a module attribute).
+PyObject* internal_failure_type();
+
+// Raises the Python exception for a failure (ValueError, MemoryError or the internal failure) and
+// returns nullptr.
+PyObject* raise(const Failure& failure);
+
+// Runs `body` and converts escaping C++ failures (InternalFailure, std::bad_alloc, anything else)
+// into Python exceptions. Use at every entry point around native work:
+//   return guarded([&]() -> PyObject* { ... });
+template <typename F>
+PyObject* guarded(F&& body);
+
+// Raises MemoryError when `bytes` exceeds 4e9:
+//   "{what} would allocate {size_text} ({bytes/1e9:.1f} GB, limit 4 GB); reduce the resolution or
+//    the bin count". Returns false when it raised.
+bool check_alloc(const char* what, const std::string& size_text, double bytes);
+
+// Releases the interpreter lock for the lifetime of the object. Touch no Python object meanwhile.
+class ReleaseGil {
+ public:
+  ReleaseGil() : state_(PyEval_SaveThread()) {}
+  ~ReleaseGil() { PyEval_RestoreThread(state_); }
+  ReleaseGil(const ReleaseGil&) = delete;
+  ReleaseGil& operator=(const ReleaseGil&) = delete;
+
+ private:
+  PyThreadState* state_;
+};
+
+// Runs native work with the interpreter lock released, catching C++ failures inside (so the lock
+// is always re-taken before an exception is raised). Returns the failure, if any.
+template <typename F>
+std::optional<Failure> without_gil(F&& work);
+
+// ---- template definitions ----
+
+PyObject* raise_current_cpp_exception();
+
+template <typename F>
+PyObject* guarded(F&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return raise_current_cpp_exception();
+  }
+}
+
+Failure failure_from_current_exception();
+
+template <typename F>
+std::optional<Failure> without_gil(F&& work) {
+  std::optional<Failure> failure;
+  {
+    ReleaseGil release;
+    try {
+      work();
+    } catch (...) {
+      failure = failure_from_current_exception();
+    }
+  }
+  return failure;
+}
+
+}  // namespace cv::py

@@ -10,4 +10,5 @@
 
 // Signature of every module-level entry point (METH_FASTCALL | METH_KEYWORDS).
 #define CV_ENTRY(name) \
-  PyObject* name(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
+  PyObject* name([[maybe_unused]] PyObject* self, PyObject* const* args, Py_ssize_t nargs, \
+                PyObject* kwnames)

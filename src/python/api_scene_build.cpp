@@ -1,0 +1,119 @@
+#include "python/api_scene_build.h"
+
+#include "core/scene_build.h"
+#include "python/scene_object.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_scene_begin_group) {
+  static const Signature sig("begin_group",
+                             {"a", "b", "c", "d", "e", "f", "clip", "opacity", "clip_circle"}, 6);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  Affine m;
+  std::optional<std::array<double, 4>> clip;
+  float opacity = 1.0f;
+  std::optional<std::array<double, 3>> clip_circle;
+  if (!a.convert(0, m.a) || !a.convert(1, m.b) || !a.convert(2, m.c) || !a.convert(3, m.d) ||
+      !a.convert(4, m.e) || !a.convert(5, m.f) || !a.convert_or(6, clip) ||
+      !a.convert_or(7, opacity) || !a.convert_or(8, clip_circle)) {
+    return nullptr;
+  }
+  return guarded([&]() -> PyObject* {
+    access.builder().begin_group(make_group(m, clip, opacity, clip_circle));
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_scene_end_group) {
+  static const Signature sig("end_group", {});
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  access.builder().end_group();
+  Py_RETURN_NONE;
+}
+
+CV_ENTRY(py_scene_add_path) {
+  static const Signature sig("add_path", {"points", "stroke_color", "stroke_width", "fill_color",
+                                          "close", "dash", "cap", "join", "fill_rule"},
+                             1);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  std::vector<Point> points;
+  PathStyle style;
+  std::string cap = "butt", join = "round", fill_rule = "nonzero";
+  if (!a.convert(0, points) || !a.convert_or(1, style.stroke_color) ||
+      !a.convert_or(2, style.stroke_width) || !a.convert_or(3, style.fill_color) ||
+      !a.convert_or(4, style.close) || !a.convert_or(5, style.dash) || !a.convert_or(6, cap) ||
+      !a.convert_or(7, join) || !a.convert_or(8, fill_rule)) {
+    return nullptr;
+  }
+  style.cap = cap, style.join = join, style.fill_rule = fill_rule;
+  return guarded([&]() -> PyObject* {
+    access.builder().push_node(Node(make_path_node(points, style)));
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_scene_add_image) {
+  static const Signature sig(
+      "add_image", {"rgba", "width", "height", "x", "y", "w", "h", "flip_x", "flip_y"}, 7);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  ByteList rgba;
+  uint32_t width = 0, height = 0;
+  DestRect rect{};
+  bool flip_x = false, flip_y = false;
+  if (!a.convert(0, rgba) || !a.convert(1, width) || !a.convert(2, height) ||
+      !a.convert(3, rect.x) || !a.convert(4, rect.y) || !a.convert(5, rect.w) ||
+      !a.convert(6, rect.h) || !a.convert_or(7, flip_x) || !a.convert_or(8, flip_y)) {
+    return nullptr;
+  }
+  return guarded([&]() -> PyObject* {
+    access.builder().push_node(
+        Node(make_image_node(std::move(rgba.bytes), width, height, rect, flip_x, flip_y)));
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_scene_add_colormapped_image) {
+  static const Signature sig("add_colormapped_image",
+                             {"values", "width", "height", "vmin", "vmax", "lut", "origin_upper",
+                              "x", "y", "w", "h", "norm", "flip_x"},
+                             11);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  F64Data values;
+  ByteList lut;
+  ColormappedImage spec{};
+  DestRect rect{};
+  std::string norm = "linear";
+  spec.flip_x = false;
+  if (!a.convert(0, values) || !a.convert(1, spec.width) || !a.convert(2, spec.height) ||
+      !a.convert(3, spec.vmin) || !a.convert(4, spec.vmax) || !a.convert(5, lut) ||
+      !a.convert(6, spec.origin_upper) || !a.convert(7, rect.x) || !a.convert(8, rect.y) ||
+      !a.convert(9, rect.w) || !a.convert(10, rect.h) || !a.convert_or(11, norm) ||
+      !a.convert_or(12, spec.flip_x)) {
+    return nullptr;
+  }
+  spec.values = values.data();
+  spec.count = values.size();
+  spec.norm = norm;
+  return guarded([&]() -> PyObject* {
+    access.builder().push_node(
+        Node(make_colormapped_image_node(spec, std::move(lut.bytes), rect)));
+    Py_RETURN_NONE;
+  });
+}
+
+}  // namespace cv::py

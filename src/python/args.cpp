@@ -1,0 +1,354 @@
+#include "python/args.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace cv::py {
+
+namespace {
+
+// The qualified name of an object's type, as the type-mismatch message shows it.
+std::string type_name(PyObject* o) {
+  PyObject* qualname = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(o)), "__qualname__");
+  std::string name = "<failed to extract type name>";
+  if (qualname && PyUnicode_Check(qualname)) {
+    if (const char* text = PyUnicode_AsUTF8(qualname)) name = text;
+  }
+  Py_XDECREF(qualname);
+  PyErr_Clear();
+  return name;
+}
+
+bool is_numpy_bool(PyObject* o) {
+  const char* name = Py_TYPE(o)->tp_name;
+  return std::strcmp(name, "numpy.bool_") == 0 || std::strcmp(name, "numpy.bool") == 0;
+}
+
+bool set_overflow() {
+  PyErr_SetString(PyExc_OverflowError, "out of range integral type conversion attempted");
+  return false;
+}
+
+// Any integer kind: int or __index__, then the target range.
+template <typename T>
+bool convert_integer(PyObject* o, T& out) {
+  PyObject* index = PyNumber_Index(o);
+  if (!index) return false;
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(index, &overflow);
+  if (v == -1 && PyErr_Occurred()) {
+    Py_DECREF(index);
+    return false;
+  }
+  if (overflow > 0 && std::is_same_v<T, uint64_t>) {
+    unsigned long long u = PyLong_AsUnsignedLongLong(index);
+    Py_DECREF(index);
+    if (PyErr_Occurred()) {
+      PyErr_Clear();
+      return set_overflow();
+    }
+    out = T(u);
+    return true;
+  }
+  Py_DECREF(index);
+  if (overflow != 0) return set_overflow();
+  using Limits = std::numeric_limits<T>;
+  if constexpr (Limits::is_signed) {
+    if (v < (long long)Limits::min() || v > (long long)Limits::max()) return set_overflow();
+  } else {
+    if (v < 0 || (unsigned long long)v > (unsigned long long)Limits::max()) return set_overflow();
+  }
+  out = T(v);
+  return true;
+}
+
+// The buffer fast path: a native, aligned, one-dimensional, C-contiguous float64 buffer.
+// Returns 1 when it converted, 0 to fall back to the sequence path, -1 on error.
+int f64_from_buffer(PyObject* o, F64Data& out) {
+  if (!PyObject_CheckBuffer(o)) return 0;
+  Py_buffer view;
+  if (PyObject_GetBuffer(o, &view, PyBUF_FULL_RO) < 0) {
+    PyErr_Clear();
+    return 0;
+  }
+  const char* format = view.format ? view.format : "B";
+  bool native_double = std::strcmp(format, "d") == 0 || std::strcmp(format, "@d") == 0 ||
+                       std::strcmp(format, "=d") == 0;
+  bool qualifies = view.shape && view.strides && view.itemsize == 8 && native_double &&
+                   reinterpret_cast<uintptr_t>(view.buf) % 8 == 0 && view.ndim == 1 &&
+                   PyBuffer_IsContiguous(&view, 'C');
+  if (!qualifies) {
+    PyBuffer_Release(&view);
+    return 0;
+  }
+  std::vector<double> values(size_t(view.len) / 8);
+  int status = PyBuffer_ToContiguous(values.data(), &view, Py_ssize_t(values.size() * 8), 'C');
+  PyBuffer_Release(&view);
+  if (status < 0) return -1;
+  out.values = std::move(values);
+  return 1;
+}
+
+// An item of a number sequence. A one-element row (a row of an (n, 1) array) counts as its
+// element, as array libraries that refuse float() on such rows would otherwise make 2-D input fail.
+bool convert_item(PyObject* item, double& v) {
+  if (convert(item, v)) return true;
+  if (!PyErr_ExceptionMatches(PyExc_TypeError) || PyUnicode_Check(item) || !PySequence_Check(item)) {
+    return false;
+  }
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  bool ok = false;
+  if (PySequence_Size(item) == 1) {
+    PyObject* element = PySequence_GetItem(item, 0);
+    ok = element && convert(element, v);
+    Py_XDECREF(element);
+  }
+  PyErr_Clear();
+  if (ok) {
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return true;
+  }
+  PyErr_Restore(type, value, traceback);  // report the row's own error
+  return false;
+}
+
+bool step_double(PyObject* item, void* ctx) {
+  double v;
+  if (!convert_item(item, v)) return false;
+  static_cast<std::vector<double>*>(ctx)->push_back(v);
+  return true;
+}
+
+bool step_byte(PyObject* item, void* ctx) {
+  uint8_t v;
+  if (!convert(item, v)) return false;
+  static_cast<Bytes*>(ctx)->push_back(v);
+  return true;
+}
+
+}  // namespace
+
+void set_type_mismatch(PyObject* o, const char* expected) {
+  if (o == Py_None) {
+    PyErr_Format(PyExc_TypeError, "'None' is not an instance of '%s'", expected);
+  } else {
+    PyErr_Format(PyExc_TypeError, "'%s' object is not an instance of '%s'", type_name(o).c_str(),
+                 expected);
+  }
+}
+
+void set_string_refusal() {
+  PyErr_SetString(PyExc_TypeError, "a str is not accepted where a sequence of items is expected");
+}
+
+bool set_tuple_length(size_t expected, Py_ssize_t got) {
+  PyErr_Format(PyExc_ValueError, "expected tuple of length %zu, but got tuple of length %zd",
+               expected, got);
+  return false;
+}
+
+bool convert(PyObject* o, double& out) {
+  if (PyFloat_CheckExact(o)) {
+    out = PyFloat_AS_DOUBLE(o);
+    return true;
+  }
+  double v = PyFloat_AsDouble(o);
+  if (v == -1.0 && PyErr_Occurred()) return false;
+  out = v;
+  return true;
+}
+
+bool convert(PyObject* o, float& out) {
+  double v;
+  if (!convert(o, v)) return false;
+  out = float(v);
+  return true;
+}
+
+bool convert(PyObject* o, bool& out) {
+  if (PyBool_Check(o) || is_numpy_bool(o)) {
+    int truth = PyObject_IsTrue(o);
+    if (truth < 0) return false;
+    out = truth != 0;
+    return true;
+  }
+  set_type_mismatch(o, "bool");
+  return false;
+}
+
+bool convert(PyObject* o, std::string& out) {
+  if (!PyUnicode_Check(o)) {
+    set_type_mismatch(o, "str");
+    return false;
+  }
+  Py_ssize_t len = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(o, &len);
+  if (!text) return false;
+  out.assign(text, size_t(len));
+  return true;
+}
+
+bool convert(PyObject* o, uint8_t& out) { return convert_integer(o, out); }
+bool convert(PyObject* o, uint16_t& out) { return convert_integer(o, out); }
+bool convert(PyObject* o, uint32_t& out) { return convert_integer(o, out); }
+bool convert(PyObject* o, uint64_t& out) { return convert_integer(o, out); }
+bool convert(PyObject* o, int32_t& out) { return convert_integer(o, out); }
+bool convert(PyObject* o, int64_t& out) { return convert_integer(o, out); }
+
+bool for_each_item(PyObject* o, bool (*step)(PyObject* item, void* ctx), void* ctx,
+                   Py_ssize_t* len) {
+  if (PyUnicode_Check(o)) {
+    set_string_refusal();
+    return false;
+  }
+  if (!PySequence_Check(o)) {
+    set_type_mismatch(o, "Sequence");
+    return false;
+  }
+  PyObject* iter = PyObject_GetIter(o);
+  if (!iter) return false;
+  Py_ssize_t count = 0;
+  while (PyObject* item = PyIter_Next(iter)) {
+    bool ok = step(item, ctx);
+    Py_DECREF(item);
+    if (!ok) {
+      Py_DECREF(iter);
+      return false;
+    }
+    ++count;
+  }
+  Py_DECREF(iter);
+  if (PyErr_Occurred()) return false;
+  if (len) *len = count;
+  return true;
+}
+
+bool convert(PyObject* o, F64Data& out) {
+  int fast = f64_from_buffer(o, out);
+  if (fast != 0) return fast > 0;
+  std::vector<double> values;
+  Py_ssize_t hint = PyUnicode_Check(o) ? -1 : PyObject_LengthHint(o, 0);
+  if (hint < 0) PyErr_Clear();
+  if (hint > 0) values.reserve(size_t(hint));
+  if (!for_each_item(o, step_double, &values, nullptr)) return false;
+  out.values = std::move(values);
+  return true;
+}
+
+bool convert(PyObject* o, ByteList& out) {
+  if (PyBytes_Check(o)) {
+    auto* p = reinterpret_cast<const uint8_t*>(PyBytes_AS_STRING(o));
+    out.bytes.assign(p, p + PyBytes_GET_SIZE(o));
+    return true;
+  }
+  if (PyByteArray_Check(o)) {
+    auto* p = reinterpret_cast<const uint8_t*>(PyByteArray_AS_STRING(o));
+    out.bytes.assign(p, p + PyByteArray_GET_SIZE(o));
+    return true;
+  }
+  Bytes bytes;
+  if (!for_each_item(o, step_byte, &bytes, nullptr)) return false;
+  out.bytes = std::move(bytes);
+  return true;
+}
+
+bool convert(PyObject* o, Color& out) {
+  std::array<uint8_t, 4> rgba;
+  if (!convert(o, rgba)) return false;
+  out = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  return true;
+}
+
+bool convert(PyObject* o, Point& out) {
+  std::array<double, 2> xy;
+  if (!convert(o, xy)) return false;
+  out = {xy[0], xy[1]};
+  return true;
+}
+
+Signature::Signature(const char* function, std::vector<const char*> names, size_t required)
+    : function_(function), names_(std::move(names)), required_(std::min(required, names_.size())) {}
+
+bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                     BoundArgs& out) const {
+  out.sig_ = this;
+  out.slots_.fill(nullptr);
+  size_t n = names_.size();
+  if (size_t(nargs) > n) {
+    if (required_ == n) {
+      PyErr_Format(PyExc_TypeError, "%s() takes exactly %zu argument%s (%zd given)", function_, n,
+                   n == 1 ? "" : "s", nargs);
+    } else {
+      PyErr_Format(PyExc_TypeError, "%s() takes at most %zu argument%s (%zd given)", function_, n,
+                   n == 1 ? "" : "s", nargs);
+    }
+    return false;
+  }
+  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[size_t(i)] = args[i];
+  Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+  for (Py_ssize_t k = 0; k < nkw; ++k) {
+    PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+    size_t slot = n;
+    for (size_t i = 0; i < n; ++i) {
+      if (PyUnicode_CompareWithASCIIString(key, names_[i]) == 0) {
+        slot = i;
+        break;
+      }
+    }
+    if (slot == n) {
+      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function_, key);
+      return false;
+    }
+    if (out.slots_[slot]) {
+      PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position (%zu)",
+                   function_, names_[slot], slot + 1);
+      return false;
+    }
+    out.slots_[slot] = args[nargs + k];
+  }
+  for (size_t i = 0; i < required_; ++i) {
+    if (!out.slots_[i]) {
+      PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zu)", function_,
+                   names_[i], i + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BoundArgs::prefix_error(size_t i) const {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  if (type != PyExc_TypeError) {
+    PyErr_Restore(type, value, traceback);
+    return false;
+  }
+  PyErr_NormalizeException(&type, &value, &traceback);
+  PyObject* text = value ? PyObject_Str(value) : nullptr;
+  if (!text) {
+    PyErr_Clear();
+    text = PyUnicode_FromString("");
+  }
+  PyObject* cause = value ? PyException_GetCause(value) : nullptr;  // new reference or NULL
+  PyObject* message = PyUnicode_FromFormat("argument '%s': %U", sig_->name(i), text);
+  PyObject* wrapped = message ? PyObject_CallOneArg(PyExc_TypeError, message) : nullptr;
+  Py_XDECREF(message);
+  Py_XDECREF(text);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  if (!wrapped) {
+    Py_XDECREF(cause);
+    return false;
+  }
+  if (cause) PyException_SetCause(wrapped, cause);  // steals `cause`
+  PyErr_SetObject(PyExc_TypeError, wrapped);
+  Py_DECREF(wrapped);
+  return false;
+}
+
+}  // namespace cv::py

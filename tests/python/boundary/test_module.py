@@ -52,7 +52,7 @@ def test_every_callable_reports_its_signature():
     assert core.Scene.add_path.__text_signature__.startswith("($self, points")
     add_path = inspect.signature(core.Scene.add_path)
     assert add_path.parameters["cap"].default == "butt"
-    assert list(add_path.parameters)[0] == "points"
+    assert list(add_path.parameters)[:2] == ["self", "points"]
 
 
 def test_internal_failure_derives_from_base_exception_only():

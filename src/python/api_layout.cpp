@@ -1,0 +1,69 @@
+#include "python/api_layout.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "layout/figure_layout.h"
+#include "layout/nice_ticks.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_nice_ticks) {
+  static const Signature sig("nice_ticks", {"vmin", "vmax", "max_ticks"}, 2);
+  BoundArgs a;
+  double vmin = 0, vmax = 0;
+  uint64_t max_ticks = 7;
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, vmin) || !a.convert(1, vmax) ||
+      !a.convert_or(2, max_ticks)) {
+    return nullptr;
+  }
+  return guarded([&]() -> PyObject* {
+    std::vector<Tick> ticks = nice_ticks(vmin, vmax, max_ticks);
+    Ref list(PyList_New(Py_ssize_t(ticks.size())));
+    if (!list) return nullptr;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      PyObject* item = to_py_tuple(ticks[i].value, ticks[i].label);
+      if (!item) return nullptr;
+      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
+    }
+    return list.release();
+  });
+}
+
+CV_ENTRY(py_solve_layout) {
+  static const Signature sig(
+      "solve_layout",
+      {"width", "height", "nrows", "ncols", "cells", "outer_margin", "hspace", "wspace",
+       "suptitle_h", "legend_w", "spans", "width_ratios", "height_ratios"},
+      5);
+  BoundArgs a;
+  FigureSpec spec;
+  uint64_t nrows = 0, ncols = 0;
+  std::vector<std::array<double, 9>> cells;
+  std::optional<std::vector<std::array<uint64_t, 4>>> spans;
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, spec.width) ||
+      !a.convert(1, spec.height) || !a.convert(2, nrows) || !a.convert(3, ncols) ||
+      !a.convert(4, cells) || !a.convert_or(5, spec.outer_margin) ||
+      !a.convert_or(6, spec.hspace) || !a.convert_or(7, spec.wspace) ||
+      !a.convert_or(8, spec.suptitle_h) || !a.convert_or(9, spec.legend_w) ||
+      !a.convert(10, spans) || !a.convert(11, spec.width_ratios) ||
+      !a.convert(12, spec.height_ratios)) {
+    return nullptr;
+  }
+  return guarded([&]() -> PyObject* {
+    spec.nrows = size_t(nrows);
+    spec.ncols = size_t(ncols);
+    spec.cells.reserve(cells.size());
+    for (const auto& bands : cells) spec.cells.push_back(CellBands::from_array(bands));
+    if (spans) {
+      spec.spans.emplace();
+      spec.spans->reserve(spans->size());
+      for (const auto& s : *spans) spec.spans->push_back({s[0], s[1], s[2], s[3]});
+    }
+    return layout_to_py(solve_layout(spec));
+  });
+}
+
+}  // namespace cv::py

@@ -31,7 +31,7 @@ $(VENV)/.installed: requirements-dev.txt
 	touch $@
 
 fonts:
-	@true
+	@bash tools/fetch_fonts.sh
 
 build: deps
 	cmake -S . -B $(BUILD) -DPython_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,6 +45,9 @@ test: build
 
 bench: build
 	@for f in bench/bench_*.py; do echo "== $$f"; $(PY) $$f || exit 1; done
+
+demo: build
+	CV_BUILD_DIR=$(BUILD) $(PY) examples/gallery.py out
 
 clean:
 	rm -rf $(BUILD) out

@@ -1,6 +1,10 @@
 #include "python/args.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <string>
 
@@ -82,7 +86,7 @@ int f64_from_buffer(PyObject* o, F64Data& out) {
     PyBuffer_Release(&view);
     return 0;
   }
-  std::vector<double> values(size_t(view.len) / 8);
+  decltype(F64Data::values) values(size_t(view.len) / 8);
   int status = PyBuffer_ToContiguous(values.data(), &view, Py_ssize_t(values.size() * 8), 'C');
   PyBuffer_Release(&view);
   if (status < 0) return -1;
@@ -119,7 +123,7 @@ bool convert_item(PyObject* item, double& v) {
 bool step_double(PyObject* item, void* ctx) {
   double v;
   if (!convert_item(item, v)) return false;
-  static_cast<std::vector<double>*>(ctx)->push_back(v);
+  static_cast<decltype(F64Data::values)*>(ctx)->push_back(v);
   return true;
 }
 
@@ -131,6 +135,22 @@ bool step_byte(PyObject* item, void* ctx) {
 }
 
 }  // namespace
+
+void* allocate_array_bytes(size_t bytes) {
+  constexpr size_t kHugePage = size_t(1) << 21;
+  if (bytes < 2 * kHugePage) {
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
+  return p;
+}
+
+void free_array_bytes(void* p) noexcept { std::free(p); }
 
 void set_type_mismatch(PyObject* o, const char* expected) {
   if (o == Py_None) {
@@ -230,7 +250,7 @@ bool for_each_item(PyObject* o, bool (*step)(PyObject* item, void* ctx), void* c
 bool convert(PyObject* o, F64Data& out) {
   int fast = f64_from_buffer(o, out);
   if (fast != 0) return fast > 0;
-  std::vector<double> values;
+  decltype(F64Data::values) values;
   Py_ssize_t hint = PyUnicode_Check(o) ? -1 : PyObject_LengthHint(o, 0);
   if (hint < 0) PyErr_Clear();
   if (hint > 0) values.reserve(size_t(hint));

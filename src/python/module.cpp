@@ -5,6 +5,13 @@
 // API headers (one per group of entry points)
 #include "python/api_ranges.h"
 // @api-includes
+#include "python/api_fonts.h"
+#include "python/api_color.h"
+#include "python/api_binning.h"
+#include "python/api_contour.h"
+#include "python/api_kde.h"
+#include "python/api_project.h"
+#include "python/api_layout.h"
 
 namespace cv::py {
 
@@ -16,52 +23,52 @@ namespace {
 
 // Registration order is part of the interface: __all__ lists these names in this order.
 PyMethodDef FUNCTIONS[] = {
-    // 1 nice_ticks
-    // 2 cube_screen_bbox
-    // 3 project3d
-    // 4 solve_layout
+    CV_FN("nice_ticks", py_nice_ticks, NICE_TICKS_DOC),
+    CV_FN("cube_screen_bbox", py_cube_screen_bbox, CUBE_SCREEN_BBOX_DOC),
+    CV_FN("project3d", py_project3d, PROJECT3D_DOC),
+    CV_FN("solve_layout", py_solve_layout, SOLVE_LAYOUT_DOC),
     CV_FN("data_range", py_data_range, DATA_RANGE_DOC),
     CV_FN("positive_range", py_positive_range, POSITIVE_RANGE_DOC),
     CV_FN("paired_range", py_paired_range, PAIRED_RANGE_DOC),
     CV_FN("offset_range", py_offset_range, OFFSET_RANGE_DOC),
-    // 9 histogram
-    // 10 map_colors
+    CV_FN("histogram", py_histogram, HISTOGRAM_DOC),
+    CV_FN("map_colors", py_map_colors, MAP_COLORS_DOC),
     // 11 scenes_to_gif
     // 12 scenes_to_apng
-    // 13 set_sans_serif
-    // 14 get_sans_serif
-    // 15 set_mathtext_fontset
-    // 16 get_mathtext_fontset
-    // 17 resolved_font_name
-    // 18 resolved_font_variants
-    // 19 body_font_bytes
-    // 20 contour_lines
-    // 21 contourf_image
-    // 22 hist2d
-    // 23 gaussian_kde
-    // 24 hexbin
-    // 25 colormap_table
-    // 26 colormap_table_from_stops
-    // 27 categorical_palette
-    // 28 list_colormaps
-    // 29 list_palettes
-    // 30 colormap_rgba_lut
-    // 31 srgb_to_oklab
-    // 32 oklab_to_srgb
-    // 33 srgb_to_oklch
-    // 34 oklch_to_srgb
-    // 35 srgb_to_lab
-    // 36 lab_to_srgb
-    // 37 srgb_to_xyz
-    // 38 xyz_to_srgb
-    // 39 srgb_to_linear
-    // 40 linear_to_srgb
-    // 41 srgb_to_cam16ucs
-    // 42 cam16ucs_to_srgb
-    // 43 cam16ucs_distance
-    // 44 simulate_cvd
-    // 45 cvd_safety_ratio
-    // 46 perceptual_uniformity
+    CV_FN("set_sans_serif", py_set_sans_serif, SET_SANS_SERIF_DOC),
+    CV_FN("get_sans_serif", py_get_sans_serif, GET_SANS_SERIF_DOC),
+    CV_FN("set_mathtext_fontset", py_set_mathtext_fontset, SET_MATHTEXT_FONTSET_DOC),
+    CV_FN("get_mathtext_fontset", py_get_mathtext_fontset, GET_MATHTEXT_FONTSET_DOC),
+    CV_FN("resolved_font_name", py_resolved_font_name, RESOLVED_FONT_NAME_DOC),
+    CV_FN("resolved_font_variants", py_resolved_font_variants, RESOLVED_FONT_VARIANTS_DOC),
+    CV_FN("body_font_bytes", py_body_font_bytes, BODY_FONT_BYTES_DOC),
+    CV_FN("contour_lines", py_contour_lines, CONTOUR_LINES_DOC),
+    CV_FN("contourf_image", py_contourf_image, CONTOURF_IMAGE_DOC),
+    CV_FN("hist2d", py_hist2d, HIST2D_DOC),
+    CV_FN("gaussian_kde", py_gaussian_kde, GAUSSIAN_KDE_DOC),
+    CV_FN("hexbin", py_hexbin, HEXBIN_DOC),
+    CV_FN("colormap_table", py_colormap_table, COLORMAP_TABLE_DOC),
+    CV_FN("colormap_table_from_stops", py_colormap_table_from_stops, COLORMAP_TABLE_FROM_STOPS_DOC),
+    CV_FN("categorical_palette", py_categorical_palette, CATEGORICAL_PALETTE_DOC),
+    CV_FN("list_colormaps", py_list_colormaps, LIST_COLORMAPS_DOC),
+    CV_FN("list_palettes", py_list_palettes, LIST_PALETTES_DOC),
+    CV_FN("colormap_rgba_lut", py_colormap_rgba_lut, COLORMAP_RGBA_LUT_DOC),
+    CV_FN("srgb_to_oklab", py_srgb_to_oklab, SRGB_TO_OKLAB_DOC),
+    CV_FN("oklab_to_srgb", py_oklab_to_srgb, OKLAB_TO_SRGB_DOC),
+    CV_FN("srgb_to_oklch", py_srgb_to_oklch, SRGB_TO_OKLCH_DOC),
+    CV_FN("oklch_to_srgb", py_oklch_to_srgb, OKLCH_TO_SRGB_DOC),
+    CV_FN("srgb_to_lab", py_srgb_to_lab, SRGB_TO_LAB_DOC),
+    CV_FN("lab_to_srgb", py_lab_to_srgb, LAB_TO_SRGB_DOC),
+    CV_FN("srgb_to_xyz", py_srgb_to_xyz, SRGB_TO_XYZ_DOC),
+    CV_FN("xyz_to_srgb", py_xyz_to_srgb, XYZ_TO_SRGB_DOC),
+    CV_FN("srgb_to_linear", py_srgb_to_linear, SRGB_TO_LINEAR_DOC),
+    CV_FN("linear_to_srgb", py_linear_to_srgb, LINEAR_TO_SRGB_DOC),
+    CV_FN("srgb_to_cam16ucs", py_srgb_to_cam16ucs, SRGB_TO_CAM16UCS_DOC),
+    CV_FN("cam16ucs_to_srgb", py_cam16ucs_to_srgb, CAM16UCS_TO_SRGB_DOC),
+    CV_FN("cam16ucs_distance", py_cam16ucs_distance, CAM16UCS_DISTANCE_DOC),
+    CV_FN("simulate_cvd", py_simulate_cvd, SIMULATE_CVD_DOC),
+    CV_FN("cvd_safety_ratio", py_cvd_safety_ratio, CVD_SAFETY_RATIO_DOC),
+    CV_FN("perceptual_uniformity", py_perceptual_uniformity, PERCEPTUAL_UNIFORMITY_DOC),
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -97,6 +104,9 @@ int exec_module(PyObject* module) {
   const ClassEntry classes[] = {
       {"Scene", create_scene_type},
       // @class-entries
+      {"Rect", create_rect_type},
+      {"AxesLayout", create_axes_layout_type},
+      {"Layout", create_layout_type},
   };
   for (const ClassEntry& c : classes) {
     if (add_public(module, c.name, c.create(module)) < 0) return -1;

@@ -4,6 +4,9 @@
 // API headers of Scene methods
 #include "python/api_scene_build.h"
 // @api-includes
+#include "python/api_output.h"
+#include "python/api_xform.h"
+#include "python/api_text.h"
 
 namespace cv::py {
 
@@ -16,25 +19,26 @@ PyTypeObject* SCENE_TYPE = nullptr;
    METH_FASTCALL | METH_KEYWORDS, doc}
 
 PyMethodDef SCENE_METHODS[] = {
-    // @scene-method to_png
+    CV_METHOD("to_png", py_scene_to_png, TO_PNG_DOC),
     // @scene-method to_svg
     // @scene-method to_pdf
     CV_METHOD("begin_group", py_scene_begin_group, BEGIN_GROUP_DOC),
     CV_METHOD("end_group", py_scene_end_group, END_GROUP_DOC),
     CV_METHOD("add_path", py_scene_add_path, ADD_PATH_DOC),
-    // @scene-method add_text
+    CV_METHOD("add_text", py_scene_add_text, ADD_TEXT_DOC),
     // @scene-method add_math
     CV_METHOD("add_image", py_scene_add_image, ADD_IMAGE_DOC),
     CV_METHOD("add_colormapped_image", py_scene_add_colormapped_image, ADD_COLORMAPPED_IMAGE_DOC),
-    // @scene-method add_line_xform
-    // @scene-method add_band_xform
-    // @scene-method add_markers_xform
-    // @scene-method add_markers_xform_colored
-    // @scene-method measure_text
+    CV_METHOD("add_line_xform", py_scene_add_line_xform, ADD_LINE_XFORM_DOC),
+    CV_METHOD("add_band_xform", py_scene_add_band_xform, ADD_BAND_XFORM_DOC),
+    CV_METHOD("add_markers_xform", py_scene_add_markers_xform, ADD_MARKERS_XFORM_DOC),
+    CV_METHOD("add_markers_xform_colored", py_scene_add_markers_xform_colored,
+              ADD_MARKERS_XFORM_COLORED_DOC),
+    CV_METHOD("measure_text", py_scene_measure_text, MEASURE_TEXT_DOC),
     // @scene-method measure_math
-    // @scene-method font_vmetrics
-    // @scene-method text_decorations
-    // @scene-method missing_glyphs
+    CV_METHOD("font_vmetrics", py_scene_font_vmetrics, FONT_VMETRICS_DOC),
+    CV_METHOD("text_decorations", py_scene_text_decorations, TEXT_DECORATIONS_DOC),
+    CV_METHOD("missing_glyphs", py_scene_missing_glyphs, MISSING_GLYPHS_DOC),
     // @scene-method math_unknown_commands
     {nullptr, nullptr, 0, nullptr},
 };

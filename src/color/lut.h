@@ -1,0 +1,45 @@
+// Draw-ready RGBA lookup tables and value-to-colour mapping through them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "color/colorspace.h"
+#include "core/result.h"
+#include "core/scale.h"
+#include "core/scene.h"
+
+namespace cv {
+
+// 1024 bytes: entry i is (r_i, g_i, b_i, a), a = alpha clamped to [0, 1] in bytes, colours not
+// premultiplied. The table must have exactly 256 entries.
+Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha);
+
+// Marks a value the mapper gives no colour (shown as (0, 0, 0, 0)).
+inline constexpr uint16_t NO_COLOR = 256;
+
+// Values per chunk of map_entry_chunks.
+inline constexpr size_t MAP_CHUNK = size_t(1) << 16;
+
+// Maps the values chunk by chunk of MAP_CHUNK (the last may be shorter) and hands each chunk's
+// entry indices (or NO_COLOR) to consume(chunk, begin, entries, count). With a full table the
+// chunks run in parallel, so consume must write disjoint memory per chunk; with a short table they
+// run in order on the calling thread, and the first index past the table is an internal failure.
+using EntryConsumer =
+    std::function<void(size_t chunk, size_t begin, const uint16_t* entries, size_t count)>;
+void map_entry_chunks(const ColorMapper& mapper, const double* values, size_t n,
+                      const EntryConsumer& consume);
+
+// Each value's table entry index, or NO_COLOR; out has n entries. An index past the mapper's table
+// is an internal failure. Results are collected as indices so that callers can share one result
+// object per entry.
+void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, uint16_t* out);
+
+// The colour of an entry index from map_to_entries.
+inline Color entry_color(const ColorMapper& mapper, uint16_t entry) {
+  return entry == NO_COLOR ? Color{0, 0, 0, 0} : mapper.entry(uint8_t(entry));
+}
+
+}  // namespace cv

@@ -1,0 +1,85 @@
+#include "python/api_binning.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "data/binning.h"
+#include "python/data_kernels.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_histogram) {
+  (void)self;
+  static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data values;
+    uint64_t bins = 0;
+    std::optional<std::array<double, 2>> range;
+    bool density = false;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, bins) ||
+        !a.convert_or(2, range) || !a.convert_or(3, density)) {
+      return nullptr;
+    }
+    std::optional<std::pair<double, double>> bounds;
+    if (range) bounds.emplace((*range)[0], (*range)[1]);
+    auto h =
+        released([&] { return histogram(values.data(), values.size(), bins, bounds, density); });
+    if (!h) return nullptr;
+    return to_py_tuple(h->edges, h->counts);
+  });
+}
+
+CV_ENTRY(py_hist2d) {
+  (void)self;
+  static const Signature sig("hist2d", {"xs", "ys", "nx", "ny", "xlo", "xhi", "ylo", "yhi"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data xs, ys;
+    Grid2d grid{};
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
+        !a.convert(2, grid.nx) || !a.convert(3, grid.ny) || !a.convert(4, grid.xlo) ||
+        !a.convert(5, grid.xhi) || !a.convert(6, grid.ylo) || !a.convert(7, grid.yhi)) {
+      return nullptr;
+    }
+    if (auto error = hist2d_bins_error(grid.nx, grid.ny)) return raise(*error);
+    const std::string size = std::to_string(grid.nx) + " x " + std::to_string(grid.ny) + " bins";
+    if (!check_alloc("hist2d", size, double(grid.nx) * double(grid.ny) * 8)) return nullptr;
+    const size_t n = std::min(xs.size(), ys.size());
+    auto counts = released([&] { return hist2d(xs.data(), ys.data(), n, grid); });
+    if (!counts) return nullptr;
+    return to_py(*counts);
+  });
+}
+
+CV_ENTRY(py_hexbin) {
+  (void)self;
+  static const Signature sig("hexbin", {"xs", "ys", "gridsize", "xlo", "xhi", "ylo", "yhi"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data xs, ys;
+    uint64_t gridsize = 0;
+    double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
+        !a.convert(2, gridsize) || !a.convert(3, xlo) || !a.convert(4, xhi) || !a.convert(5, ylo) ||
+        !a.convert(6, yhi)) {
+      return nullptr;
+    }
+    const size_t n = std::min(xs.size(), ys.size());
+    auto cells =
+        released([&] { return hexbin(xs.data(), ys.data(), n, gridsize, xlo, xhi, ylo, yhi); });
+    if (!cells) return nullptr;
+    Ref list(PyList_New(Py_ssize_t(cells->size())));
+    if (!list) return nullptr;
+    for (size_t i = 0; i < cells->size(); ++i) {
+      const HexCell& c = (*cells)[i];
+      PyObject* item = to_py_tuple(c.x, c.y, c.count);
+      if (!item) return nullptr;
+      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
+    }
+    return list.release();
+  });
+}
+
+}  // namespace cv::py

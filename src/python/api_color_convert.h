@@ -1,0 +1,26 @@
+// Result conversions shared by the colour entry points.
+#pragma once
+
+#include <vector>
+
+#include "color/colorspace.h"
+#include "python/module.h"
+
+namespace cv::py {
+
+inline PyObject* color_to_py(const Rgb8& c) { return to_py_tuple(c[0], c[1], c[2]); }
+inline PyObject* color_to_py(const Vec3& v) { return to_py_tuple(v[0], v[1], v[2]); }
+
+template <typename Colors>
+PyObject* colors_to_py(const Colors& colors) {
+  Ref list(PyList_New(Py_ssize_t(colors.size())));
+  if (!list) return nullptr;
+  for (size_t i = 0; i < colors.size(); ++i) {
+    PyObject* item = color_to_py(colors[i]);
+    if (!item) return nullptr;
+    PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
+  }
+  return list.release();
+}
+
+}  // namespace cv::py

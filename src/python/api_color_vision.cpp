@@ -1,0 +1,64 @@
+// Colour-vision simulation and the colormap quality measures.
+#include <string>
+#include <vector>
+
+#include "color/cvd.h"
+#include "python/api_color.h"
+#include "python/api_color_convert.h"
+
+namespace cv::py {
+
+namespace {
+
+std::optional<CvdKind> kind_or_raise(const std::string& name) {
+  auto kind = parse_cvd_kind(name);
+  if (!kind) raise(value_error(unknown_cvd_kind_message(name)));
+  return kind;
+}
+
+}  // namespace
+
+CV_ENTRY(py_simulate_cvd) {
+  (void)self;
+  static const Signature sig("simulate_cvd", {"rgb", "kind"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    Rgb8 rgb{};
+    std::string name;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, rgb) || !a.convert(1, name)) {
+      return nullptr;
+    }
+    auto kind = kind_or_raise(name);
+    if (!kind) return nullptr;
+    return color_to_py(simulate(rgb, *kind));
+  });
+}
+
+CV_ENTRY(py_cvd_safety_ratio) {
+  (void)self;
+  static const Signature sig("cvd_safety_ratio", {"table", "kind"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    std::vector<Rgb8> table;
+    std::string name;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, table) || !a.convert(1, name)) {
+      return nullptr;
+    }
+    auto kind = kind_or_raise(name);
+    if (!kind) return nullptr;
+    return to_py(cvd_safety_ratio(table, *kind));
+  });
+}
+
+CV_ENTRY(py_perceptual_uniformity) {
+  (void)self;
+  static const Signature sig("perceptual_uniformity", {"table"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    std::vector<Rgb8> table;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, table)) return nullptr;
+    return to_py(perceptual_uniformity(table));
+  });
+}
+
+}  // namespace cv::py

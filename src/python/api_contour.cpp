@@ -1,0 +1,77 @@
+#include "python/api_contour.h"
+
+#include "data/contour.h"
+#include "python/data_kernels.h"
+
+namespace cv::py {
+
+namespace {
+
+PyObject* polyline_to_py(const Polyline& line) {
+  Ref points(PyList_New(Py_ssize_t(line.points.size())));
+  if (!points) return nullptr;
+  for (size_t i = 0; i < line.points.size(); ++i) {
+    PyObject* p = to_py_tuple(line.points[i].x, line.points[i].y);
+    if (!p) return nullptr;
+    PyList_SET_ITEM(points.get(), Py_ssize_t(i), p);
+  }
+  return to_py_tuple(line.level, line.closed, points.release());
+}
+
+}  // namespace
+
+CV_ENTRY(py_contour_lines) {
+  (void)self;
+  static const Signature sig("contour_lines", {"values", "w", "h", "levels"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data values, levels;
+    uint64_t w = 0, h = 0;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, w) ||
+        !a.convert(2, h) || !a.convert(3, levels)) {
+      return nullptr;
+    }
+    if (auto error = check_grid(values.size(), w, h, "contour_lines")) return raise(*error);
+    auto lines =
+        released([&] { return contour_lines(values.data(), w, h, levels.data(), levels.size()); });
+    if (!lines) return nullptr;
+    Ref list(PyList_New(Py_ssize_t(lines->size())));
+    if (!list) return nullptr;
+    for (size_t i = 0; i < lines->size(); ++i) {
+      PyObject* item = polyline_to_py((*lines)[i]);
+      if (!item) return nullptr;
+      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
+    }
+    return list.release();
+  });
+}
+
+CV_ENTRY(py_contourf_image) {
+  (void)self;
+  static const Signature sig("contourf_image",
+                             {"values", "w", "h", "edges", "band_lut", "upsample"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data values, edges;
+    uint64_t w = 0, h = 0, upsample = 0;
+    ByteList lut;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, w) ||
+        !a.convert(2, h) || !a.convert(3, edges) || !a.convert(4, lut) || !a.convert(5, upsample)) {
+      return nullptr;
+    }
+    if (auto error = check_grid(values.size(), w, h, "contourf_image")) return raise(*error);
+    if (auto size = contourf_size(w, h, edges.size(), upsample)) {
+      const std::string text = to_decimal(size->width) + " x " + to_decimal(size->height) + " px";
+      if (!check_alloc("contourf_image", text, size->bytes())) return nullptr;
+    }
+    auto image = released([&] {
+      return contourf_image(values.data(), w, h, edges.data(), edges.size(), lut.bytes, upsample);
+    });
+    if (!image) return nullptr;
+    Ref pixels(bytes_to_py(image->rgba));
+    if (!pixels) return nullptr;
+    return to_py_tuple(pixels.release(), image->width, image->height);
+  });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,83 @@
+#include "python/api_fonts.h"
+
+#include "color/quoted.h"
+#include "text/fonts.h"
+
+namespace cv::py {
+
+namespace {
+
+// Binds a function without parameters.
+bool bind_none(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const Signature sig(name, {});
+  BoundArgs a;
+  return sig.bind(args, nargs, kwnames, a);
+}
+
+}  // namespace
+
+CV_ENTRY(py_set_sans_serif) {
+  static const Signature sig("set_sans_serif", {"families"});
+  BoundArgs a;
+  std::vector<std::string> families;
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, families)) return nullptr;
+  return guarded([&]() -> PyObject* {
+    set_sans_serif(std::move(families));
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_get_sans_serif) {
+  if (!bind_none("get_sans_serif", args, nargs, kwnames)) return nullptr;
+  return guarded([&] { return to_py(get_sans_serif()); });
+}
+
+CV_ENTRY(py_set_mathtext_fontset) {
+  static const Signature sig("set_mathtext_fontset", {"name"});
+  BoundArgs a;
+  std::string name;
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, name)) return nullptr;
+  return guarded([&]() -> PyObject* {
+    if (!set_mathtext_fontset(name)) {
+      return raise(value_error("unknown mathtext fontset " + quoted_literal(name) +
+                               "; expected 'sans' or 'stix'"));
+    }
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_get_mathtext_fontset) {
+  if (!bind_none("get_mathtext_fontset", args, nargs, kwnames)) return nullptr;
+  return guarded([&] { return to_py(get_mathtext_fontset()); });
+}
+
+CV_ENTRY(py_resolved_font_name) {
+  if (!bind_none("resolved_font_name", args, nargs, kwnames)) return nullptr;
+  return guarded([&] { return to_py(resolve_body(false, false).family); });
+}
+
+CV_ENTRY(py_resolved_font_variants) {
+  if (!bind_none("resolved_font_variants", args, nargs, kwnames)) return nullptr;
+  return guarded([&] {
+    struct Variant {
+      const char* selector;
+      bool bold, italic;
+    };
+    static constexpr Variant VARIANTS[] = {{"body", false, false},
+                                           {"body-bold", true, false},
+                                           {"body-italic", false, true},
+                                           {"body-bolditalic", true, true}};
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const Variant& v : VARIANTS) {
+      names.emplace_back(v.selector, resolve_body(v.bold, v.italic).postscript_name);
+    }
+    return to_py(names);
+  });
+}
+
+CV_ENTRY(py_body_font_bytes) {
+  if (!bind_none("body_font_bytes", args, nargs, kwnames)) return nullptr;
+  return guarded([&] { return bytes_to_py(*resolve_body(false, false).font.data); });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,27 @@
+#include "python/api_kde.h"
+
+#include <vector>
+
+#include "data/kde.h"
+#include "python/data_kernels.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_gaussian_kde) {
+  (void)self;
+  static const Signature sig("gaussian_kde", {"samples", "grid", "bandwidth"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    std::vector<double> samples, grid;
+    double bandwidth = 0;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, samples) || !a.convert(1, grid) ||
+        !a.convert(2, bandwidth)) {
+      return nullptr;
+    }
+    auto density = released([&] { return gaussian_kde(samples, grid, bandwidth); });
+    if (!density) return nullptr;
+    return to_py(*density);
+  });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,29 @@
+#include "python/api_output.h"
+
+#include "python/scene_object.h"
+#include "raster/png_scene.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_scene_to_png) {
+  static const Signature sig("to_png", {"dpi", "transparent"}, 0);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Shared);
+  if (!access) return nullptr;
+  double dpi = 200.0;
+  bool transparent = false;
+  if (!a.convert_or(0, dpi) || !a.convert_or(1, transparent)) return nullptr;
+  return guarded([&]() -> PyObject* {
+    const Scene& scene = access.scene();
+    std::optional<Result<Bytes>> png;
+    // Shared access keeps the scene unchanged while the interpreter runs other threads.
+    if (auto failure = without_gil([&] { png.emplace(scene_to_png(scene, dpi, transparent)); })) {
+      return raise(*failure);
+    }
+    if (!png->ok()) return raise(png->failure());
+    return bytes_to_py(png->value());
+  });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,45 @@
+#include "python/api_project.h"
+
+#include <algorithm>
+
+#include "data/projection.h"
+
+namespace cv::py {
+
+CV_ENTRY(py_cube_screen_bbox) {
+  (void)self;
+  static const Signature sig("cube_screen_bbox", {"elev", "azim"});
+  BoundArgs a;
+  double elev = 0, azim = 0;
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, elev) || !a.convert(1, azim)) {
+    return nullptr;
+  }
+  const auto box = cube_screen_bbox(elev, azim);
+  return to_py_tuple(box[0], box[1], box[2], box[3]);
+}
+
+CV_ENTRY(py_project3d) {
+  (void)self;
+  static const Signature sig(
+      "project3d", {"xs", "ys", "zs", "elev", "azim", "xmin", "xspan", "ymin", "yspan", "zmin",
+                    "zspan", "ccx", "ccy", "scx", "scy", "scale"});
+  return guarded([&]() -> PyObject* {
+    BoundArgs a;
+    F64Data xs, ys, zs;
+    ProjectionFrame f{};
+    double* scalars[] = {&f.elev,  &f.azim, &f.xmin, &f.xspan, &f.ymin, &f.yspan, &f.zmin,
+                         &f.zspan, &f.ccx,  &f.ccy,  &f.scx,   &f.scy,  &f.scale};
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
+        !a.convert(2, zs)) {
+      return nullptr;
+    }
+    for (size_t i = 0; i < std::size(scalars); ++i) {
+      if (!a.convert(3 + i, *scalars[i])) return nullptr;
+    }
+    const size_t n = std::min({xs.size(), ys.size(), zs.size()});
+    const Projected p = project3d(xs.data(), ys.data(), zs.data(), n, f);
+    return to_py_tuple(p.x, p.y, p.depth);
+  });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,108 @@
+#include "python/api_text.h"
+
+#include "python/scene_object.h"
+#include "text/fonts.h"
+#include "text/shaping.h"
+#include "text/vmetrics.h"
+
+namespace cv::py {
+
+namespace {
+
+// The metrics methods share their parameters (size, font="body") and shared access.
+template <typename Build>
+PyObject* with_vmetrics(const Signature& sig, PyObject* self, PyObject* const* args,
+                        Py_ssize_t nargs, PyObject* kwnames, Build build) {
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Shared);
+  if (!access) return nullptr;
+  float size = 0;
+  std::string font = "body";
+  if (!a.convert(0, size) || !a.convert_or(1, font)) return nullptr;
+  return guarded([&] { return build(font_vmetrics(font_for_kind(font), size)); });
+}
+
+}  // namespace
+
+CV_ENTRY(py_scene_add_text) {
+  static const Signature sig("add_text", {"x", "y", "text", "size", "color", "font"}, 4);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Exclusive);
+  if (!access) return nullptr;
+  TextNode node;
+  std::string text, font = "body";
+  float size = 0;
+  node.color = Color{0, 0, 0, 255};
+  if (!a.convert(0, node.x) || !a.convert(1, node.y) || !a.convert(2, text) ||
+      !a.convert(3, size) || !a.convert_or(4, node.color) || !a.convert_or(5, font)) {
+    return nullptr;
+  }
+  return guarded([&]() -> PyObject* {
+    node.runs = shape_with_fallback(font_for_kind(font), fallback_faces(), text, size);
+    access.builder().push_node(std::move(node));
+    Py_RETURN_NONE;
+  });
+}
+
+CV_ENTRY(py_scene_measure_text) {
+  static const Signature sig("measure_text", {"text", "size", "font"}, 2);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Shared);
+  if (!access) return nullptr;
+  std::string text, font = "body";
+  float size = 0;
+  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
+  return guarded([&] {
+    float width = 0;
+    for (const PositionedGlyph& g : shape_text(font_for_kind(font), text, size).glyphs) {
+      width += g.advance;
+    }
+    return to_py(width);
+  });
+}
+
+CV_ENTRY(py_scene_font_vmetrics) {
+  static const Signature sig("font_vmetrics", {"size", "font"}, 1);
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+    return to_py_tuple(m.ascent, m.descent, m.line_gap);
+  });
+}
+
+CV_ENTRY(py_scene_text_decorations) {
+  static const Signature sig("text_decorations", {"size", "font"}, 1);
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+    return to_py_tuple(m.underline_offset, m.underline_thickness, m.strikeout_offset,
+                       m.strikeout_thickness);
+  });
+}
+
+CV_ENTRY(py_scene_missing_glyphs) {
+  static const Signature sig("missing_glyphs", {"text", "font"}, 1);
+  BoundArgs a;
+  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
+  SceneAccess access(self, Access::Shared);
+  if (!access) return nullptr;
+  std::string text, font = "body";
+  if (!a.convert(0, text) || !a.convert_or(1, font)) return nullptr;
+  return guarded([&]() -> PyObject* {
+    const std::vector<FontData>& fallbacks = fallback_faces();
+    Ref result(PyList_New(0));
+    if (!result) return nullptr;
+    for (char32_t c : missing_glyphs(font_for_kind(font), text)) {
+      bool covered = false;
+      for (const FontData& face : fallbacks) {
+        // Whitespace never reaches here, so a lone character is missing or mapped.
+        covered = covered || missing_glyphs(face, encode_utf8(c)).empty();
+      }
+      if (covered) continue;
+      Ref item(PyUnicode_FromOrdinal(int(c)));
+      if (!item || PyList_Append(result.get(), item.get()) < 0) return nullptr;
+    }
+    return result.release();
+  });
+}
+
+}  // namespace cv::py

@@ -1,0 +1,57 @@
+// Flattened device-space geometry, built once per render and rasterised band by band.
+//
+// A filled shape is kept as its directed edges: the coverage a rasteriser accumulates is a sum over
+// edges, so a band can feed only the edges that reach its rows. Large sets are binned into slabs of
+// kSlabRows page rows; a band (or one tall band in pieces) rasterises slab by slab.
+#pragma once
+
+#include <agg_trans_affine.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "raster/raster_path.h"
+
+namespace cv {
+
+inline constexpr int kSlabRows = 32;
+
+struct Edge {
+  float x0, y0, x1, y1;
+};
+
+struct EdgeSet {
+  std::vector<Edge> edges;           // slab-major when binned
+  std::vector<uint32_t> slab_start;  // binned: edges of slab first_slab + i are [i] .. [i + 1]
+  int32_t first_slab = 0;
+  float top = 0, bottom = 0, left = 0, right = 0;  // device bounds of all edges
+  bool valid = false;  // false when empty or when a coordinate is not finite
+
+  bool binned() const { return !slab_start.empty(); }
+  int32_t slab_count() const { return binned() ? int32_t(slab_start.size()) - 1 : 0; }
+  std::span<const Edge> slab(int32_t s) const {
+    uint32_t i = uint32_t(s - first_slab);
+    return {edges.data() + slab_start[i], edges.data() + slab_start[i + 1]};
+  }
+};
+
+// How device geometry is laid out: page geometry is binned by page rows; marker shapes, which are
+// translated to every position, are kept whole.
+struct EdgeLayout {
+  bool bin = false;
+  int64_t page_rows = 0;
+};
+
+// Edges of the filled path under `m` (curves flattened in device space).
+EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
+
+// Edges of the stroke outline (non-zero fill) of the path under `m`; invalid when the stroke draws
+// nothing.
+EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& stroke,
+                     const agg::trans_affine& m, const EdgeLayout& layout);
+
+// An affine in the rasteriser's precision: the scene's f64 matrix rounded to f32 components.
+agg::trans_affine raster_affine(const Affine& t);
+
+}  // namespace cv

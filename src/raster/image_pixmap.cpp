@@ -1,0 +1,45 @@
+#include "raster/image_pixmap.h"
+
+#include <cmath>
+
+#include "core/geometry.h"
+
+namespace cv {
+
+PixelSize image_target_size(const ImageNode& node, const Affine& t) {
+  const double dw = node.x1 - node.x0, dh = node.y1 - node.y0;
+  const double W = node.image.width, H = node.image.height;
+  double p = std::hypot(t.a * dw, t.b * dw), q = std::hypot(t.c * dh, t.d * dh);
+  if (p > W && p / W > kMaxImageMagnification) p = W;
+  if (q > H && q / H > kMaxImageMagnification) q = H;
+  if (W == 0 || H == 0 || !(std::isfinite(p) && p > 0 && std::isfinite(q) && q > 0)) {
+    return {node.image.width, node.image.height};
+  }
+  double tw = std::max(std::round(p), 1.0), th = std::max(std::round(q), 1.0);
+  if (tw * th > kMaxImagePixels) {
+    const double s = std::sqrt(kMaxImagePixels / (tw * th));
+    tw = std::max(std::round(tw * s), 1.0), th = std::max(std::round(th * s), 1.0);
+  }
+  return {uint32_t(round_saturate(tw, 0, UINT32_MAX)), uint32_t(round_saturate(th, 0, UINT32_MAX))};
+}
+
+std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t th) {
+  if (tw == 0 || th == 0 || tw >= kMaxPixmapWidth) return std::nullopt;
+  std::optional<ImageData> resampled;
+  const ImageData* source = &image;
+  if (tw != image.width || th != image.height) {
+    resampled = ImageData::resampled_to(image, tw, th);
+    source = &*resampled;
+  }
+  if (!source->rgba || source->rgba->size() != size_t(tw) * th * 4) return std::nullopt;
+  Pixmap out;
+  out.width = tw, out.height = th;
+  out.data = *source->rgba;
+  for (size_t i = 0; i < out.data.size(); i += 4) {
+    const unsigned a = out.data[i + 3];
+    for (size_t k = 0; k < 3; ++k) out.data[i + k] = uint8_t((out.data[i + k] * a + 127) / 255);
+  }
+  return out;
+}
+
+}  // namespace cv

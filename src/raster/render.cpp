@@ -1,0 +1,100 @@
+#include "raster/render.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/geometry.h"
+#include "parallel/pool.h"
+#include "raster/image_pixmap.h"
+#include "raster/render_node.h"
+
+namespace cv {
+namespace {
+
+constexpr double kMaxRasterBytes = 4e9;
+constexpr uint64_t kMinBandedPixels = 250000;
+constexpr uint64_t kMinBandedWork = 400000;
+constexpr uint32_t kMaxBandRows = 32;
+
+uint32_t ceil_div(uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) + b - 1) / b); }
+
+std::string one_decimal(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+// Draws the root nodes into one band; returns the failure message, empty on success.
+std::string draw_band(const Scene& scene, const Surface& s, bool transparent, const Affine& base,
+                      uint32_t page_rows, const RenderCache* cache) {
+  fill_background(s, transparent);
+  Canvas canvas;
+  BandContext ctx{canvas, page_rows, cache};
+  for (const Node& node : scene.nodes) {
+    render_node(ctx, s, node, base, nullptr);
+    if (!canvas.error.empty()) break;
+  }
+  return canvas.error;
+}
+
+}  // namespace
+
+BandPlan plan_bands(uint32_t width_px, uint32_t height_px, uint64_t work) {
+  const uint32_t bands = ceil_div(height_px, kMaxBandRows);
+  if (uint64_t(width_px) * height_px < kMinBandedPixels || work < kMinBandedWork || bands <= 1) {
+    return {height_px, 1, false};
+  }
+  return {ceil_div(height_px, bands), bands, true};
+}
+
+Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale) {
+  return render_pixmap(scene, transparent, scale, Banding::Automatic);
+}
+
+Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
+                             Banding banding) {
+  if (!(std::isfinite(scale) && scale > 0)) scale = 1.0;
+  const auto side = [&](double points) {
+    return uint32_t(std::max<int64_t>(1, round_saturate(points * scale, 1, 4294967295LL)));
+  };
+  const uint32_t w = side(scene.width), h = side(scene.height);
+  const double bytes = double(w) * double(h) * 4.0;
+  const std::string size = std::to_string(w) + " x " + std::to_string(h) + " px";
+  if (bytes > kMaxRasterBytes) {
+    return value_error("raster would be " + size + " (" + one_decimal(bytes / 1e9) +
+                       " GB, limit 4 GB); reduce the figure size or the dpi");
+  }
+  if (w >= kMaxPixmapWidth) return value_error("cannot allocate a " + size + " raster");
+
+  Pixmap out;
+  out.width = w, out.height = h;
+  out.data.assign(size_t(w) * h * 4, 0);
+  const Affine base = Affine::scale(scale, scale);
+
+  BandPlan plan{h, 1, false};
+  if (banding == Banding::Automatic) plan = plan_bands(w, h, scene_work(scene.nodes, base));
+  if (!plan.cached) {
+    const Surface page{out.data.data(), w, h, 0};
+    std::string error = draw_band(scene, page, transparent, base, h, nullptr);
+    if (!error.empty()) return value_error(error);
+    return out;
+  }
+
+  RenderCache cache;
+  auto built = build_render_cache(scene.nodes, base, h, cache);
+  if (!built) return built.failure();
+  std::vector<std::string> errors(plan.bands);
+  parallel::for_each_index(plan.bands, [&](size_t k) {
+    const uint32_t top = uint32_t(k) * plan.rows_per_band;
+    const uint32_t rows = std::min(plan.rows_per_band, h - top);
+    const Surface band{out.data.data() + size_t(top) * w * 4, w, rows, top};
+    errors[k] = draw_band(scene, band, transparent, base, h, &cache);
+  });
+  for (const std::string& error : errors) {
+    if (!error.empty()) return value_error(error);
+  }
+  return out;
+}
+
+}  // namespace cv

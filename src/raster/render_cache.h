@@ -1,0 +1,75 @@
+// What a banded render prepares once for all bands: stamp tiles and resampled images, and the
+// device geometry of every path, clip and glyph, so that bands only rasterise their own rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/result.h"
+#include "core/scene.h"
+#include "raster/edges.h"
+#include "raster/image_pixmap.h"
+#include "raster/pixmap.h"
+#include "raster/stamps.h"
+
+namespace cv {
+
+struct ImageKey {
+  const void* image;  // identity of the pixel buffer
+  uint32_t width, height;
+  bool operator==(const ImageKey&) const = default;
+};
+
+struct ImageKeyHash {
+  size_t operator()(const ImageKey& k) const {
+    size_t h = std::hash<const void*>()(k.image);
+    h ^= (size_t(k.width) << 32 | k.height) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// Device geometry of a path node (fill and stroke) or of a group's clip.
+struct PreparedShape {
+  bool has_path = false;  // the elements gave a raster path (a clip with none does not clip)
+  EdgeSet fill;
+  EdgeSet stroke;
+};
+
+// Stamped marks sorted by the page slabs their tiles reach, in mark order within each slab.
+struct StampLayout {
+  std::vector<StampPlacement> placements;
+  std::vector<uint32_t> slab_start;  // placements of slab s are [slab_start[s], slab_start[s+1])
+};
+
+struct RenderCache {
+  std::unordered_map<const MarkersNode*, StampTiles> stamps;
+  std::unordered_map<ImageKey, Pixmap, ImageKeyHash> images;
+  std::unordered_map<const MarkersNode*, StampLayout> stamp_layouts;
+  std::unordered_map<const void*, PreparedShape> shapes;  // PathNode or Group (its clip)
+  std::unordered_map<const TextNode*, std::vector<EdgeSet>> glyphs;
+};
+
+inline ImageKey image_key(const ImageData& image, PixelSize size) {
+  return {image.rgba.get(), size.width, size.height};
+}
+
+// Fills `cache` for the node list under `t` for a page of `page_rows` rows; the pieces are built in
+// parallel. Fails only on unreadable font data.
+Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
+                                RenderCache& cache);
+
+// Shared by the cache and the uncached drawing path.
+PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayout& layout);
+PreparedShape prepare_clip(const ClipPath& clip, const Affine& t, const EdgeLayout& layout);
+// The paints of a markers node as stamping uses them.
+std::optional<MarkerStroke> marker_stroke(const MarkersNode& node);
+// Placements of every mark of a stamped node under `t`, binned by page slab.
+StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
+                          int64_t page_rows);
+// The number of marks drawn: a colour list shorter than the positions limits it.
+size_t mark_count(const MarkersNode& node);
+
+}  // namespace cv

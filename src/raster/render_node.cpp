@@ -1,0 +1,180 @@
+#include "raster/render_node.h"
+
+#include <cmath>
+
+#include "raster/glyphs.h"
+
+namespace cv {
+namespace {
+
+template <typename Map, typename Key>
+auto find_in(const RenderCache* cache, Map RenderCache::*map, const Key& key)
+    -> const typename Map::mapped_type* {
+  if (!cache) return nullptr;
+  auto it = (cache->*map).find(key);
+  return it == (cache->*map).end() ? nullptr : &it->second;
+}
+
+EdgeLayout page_layout(const BandContext& ctx) { return {true, ctx.page_rows}; }
+
+void draw_path(BandContext& ctx, const Surface& s, const PathNode& node, const Affine& t,
+               const Mask* mask) {
+  const PreparedShape* shape = find_in(ctx.cache, &RenderCache::shapes, (const void*)&node);
+  PreparedShape local;
+  if (!shape) shape = &(local = prepare_path(node, t, page_layout(ctx)));
+  const double dy = -double(s.top);
+  if (node.fill) ctx.canvas.fill(s, shape->fill, node.fill_rule, *node.fill, mask, 0, dy);
+  if (node.stroke) {
+    ctx.canvas.fill(s, shape->stroke, FillRule::NonZero, node.stroke->color, mask, 0, dy);
+  }
+}
+
+void draw_text(BandContext& ctx, const Surface& s, const TextNode& node, const Affine& t,
+               const Mask* mask) {
+  const std::vector<EdgeSet>* glyphs = find_in(ctx.cache, &RenderCache::glyphs, &node);
+  std::vector<EdgeSet> local;
+  if (!glyphs) {
+    auto built = text_glyph_edges(node, t, page_layout(ctx));
+    if (!built) {
+      ctx.canvas.error = built.failure().message;
+      return;
+    }
+    local = std::move(built).value();
+    glyphs = &local;
+  }
+  for (const EdgeSet& glyph : *glyphs) {
+    ctx.canvas.fill(s, glyph, FillRule::NonZero, node.color, mask, 0, -double(s.top));
+  }
+}
+
+void draw_image(BandContext& ctx, const Surface& s, const ImageNode& node, const Affine& t,
+                const Mask* mask) {
+  const PixelSize size = image_target_size(node, t);
+  const Pixmap* pixmap = find_in(ctx.cache, &RenderCache::images, image_key(node.image, size));
+  std::optional<Pixmap> local;
+  if (!pixmap) {
+    local = image_pixmap(node.image, size.width, size.height);
+    if (!local) return;
+    pixmap = &*local;
+  }
+  const double dw = node.x1 - node.x0, dh = node.y1 - node.y0;
+  Affine m = t.then_inner(Affine::translate(node.x0, node.y0))
+                 .then_inner(Affine::scale(dw / size.width, dh / size.height));
+  m.f -= double(s.top);
+  ctx.canvas.draw_pixmap(s, *pixmap, raster_affine(m), mask);
+}
+
+void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Affine& t,
+                const Mask* mask) {
+  const Affine inner = t.then_inner(group.transform);
+  Mask clipped;
+  if (group.clip) {
+    const PreparedShape* clip = find_in(ctx.cache, &RenderCache::shapes, (const void*)&group);
+    PreparedShape local;
+    if (!clip) clip = &(local = prepare_clip(*group.clip, inner, page_layout(ctx)));
+    if (clip->has_path) {
+      clipped = ctx.canvas.clip_mask(s, clip->fill, group.clip->fill_rule, mask);
+      mask = &clipped;
+    }
+  }
+  const float opacity = std::isnan(group.opacity) ? 1.0f : group.opacity;
+  if (opacity < 1.0f) {
+    if (s.width >= kMaxPixmapWidth) return;
+    Bytes pixels(size_t(s.width) * s.rows * 4, 0);
+    const Surface layer{pixels.data(), s.width, s.rows, s.top};
+    for (const Node& child : group.children) {
+      render_node(ctx, layer, child, inner, mask);
+      if (!ctx.canvas.error.empty()) return;
+    }
+    composite_layer(s, layer, opacity);
+    return;
+  }
+  for (const Node& child : group.children) {
+    render_node(ctx, s, child, inner, mask);
+    if (!ctx.canvas.error.empty()) return;
+  }
+}
+
+// Marks one by one through the rasteriser: few marks, or shapes too large for tiles.
+void markers_path_by_path(BandContext& ctx, const Surface& s, const MarkersNode& node,
+                          const RasterPath& shape, const Affine& t, const Mask* mask) {
+  const agg::trans_affine linear = raster_affine({t.a, t.b, t.c, t.d, 0, 0});
+  const EdgeLayout whole;
+  const EdgeSet fill = fill_edges(shape, linear, whole);
+  EdgeSet stroke;
+  if (node.stroke) stroke = stroke_edges(shape, to_raster_stroke(*node.stroke), linear, whole);
+  const size_t n = mark_count(node);
+  for (size_t i = 0; i < n; ++i) {
+    const Point p = node.positions[i];
+    const double x = float(t.a * p.x + t.c * p.y + t.e);
+    const double y = double(float(t.b * p.x + t.d * p.y + t.f)) - double(s.top);
+    const std::optional<Color> color = node.colors ? std::optional((*node.colors)[i]) : node.fill;
+    if (color) ctx.canvas.fill(s, fill, node.fill_rule, *color, mask, x, y);
+    if (node.stroke) ctx.canvas.fill(s, stroke, FillRule::NonZero, node.stroke->color, mask, x, y);
+  }
+}
+
+void stamp(const Surface& s, const MarkersNode& node, const StampTiles& tiles,
+           const StampPlacement& p, int64_t view_top, uint32_t view_rows, const Mask* mask) {
+  uint8_t* dst = s.pixels + size_t(view_top - s.top) * s.width * 4;
+  const uint8_t* m = mask ? mask->data() + size_t(view_top - s.top) * s.width : nullptr;
+  const int32_t py = int32_t(int64_t(p.py) - view_top);
+  const Color* tint = node.colors ? &(*node.colors)[p.mark] : nullptr;
+  blit_tile(dst, s.width, view_rows, tiles.fill[p.tile], p.px, py, m, tint);
+  if (!tiles.stroke.empty()) blit_tile(dst, s.width, view_rows, tiles.stroke[p.tile], p.px, py, m, nullptr);
+}
+
+}  // namespace
+
+void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
+                    const Mask* mask) {
+  auto shape = to_raster_path(node.path);
+  if (!shape) return;
+  if (mark_count(node) >= kMinStampedMarkers) {
+    if (ctx.cache) {
+      const StampTiles* tiles = find_in(ctx.cache, &RenderCache::stamps, &node);
+      const StampLayout* layout = find_in(ctx.cache, &RenderCache::stamp_layouts, &node);
+      if (tiles && layout) {
+        // Slab by slab, each stamp clipped to the rows this band shares with the slab.
+        const int64_t end = s.top + s.rows;
+        const int64_t slabs = int64_t(layout->slab_start.size()) - 1;
+        for (int64_t k = std::max<int64_t>(0, s.top / kSlabRows);
+             k < slabs && k * kSlabRows < end; ++k) {
+          const int64_t r0 = std::max(k * kSlabRows, s.top), r1 = std::min((k + 1) * kSlabRows, end);
+          for (uint32_t i = layout->slab_start[k]; i < layout->slab_start[k + 1]; ++i) {
+            stamp(s, node, *tiles, layout->placements[i], r0, uint32_t(r1 - r0), mask);
+          }
+        }
+        return;
+      }
+    } else if (auto tiles = build_stamp_tiles(*shape, node.fill, marker_stroke(node),
+                                              node.fill_rule, node.colors.has_value(), t)) {
+      const size_t n = mark_count(node);
+      for (size_t i = 0; i < n; ++i) {
+        const Point p = node.positions[i];
+        stamp(s, node, *tiles,
+              place_stamp(*tiles, t.a * p.x + t.c * p.y + t.e, t.b * p.x + t.d * p.y + t.f,
+                          uint32_t(i)),
+              s.top, s.rows, mask);
+      }
+      return;
+    }
+  }
+  markers_path_by_path(ctx, s, node, *shape, t, mask);
+}
+
+void render_node(BandContext& ctx, const Surface& s, const Node& node, const Affine& t,
+                 const Mask* mask) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, PathNode>) draw_path(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, TextNode>) draw_text(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, ImageNode>) draw_image(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, MarkersNode>) render_markers(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, Group>) draw_group(ctx, s, v, t, mask);
+      },
+      static_cast<const Node::variant&>(node));
+}
+
+}  // namespace cv

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "color/quoted.h"
+#include "core/quoted.h"
 
 namespace cv {
 

@@ -56,28 +56,11 @@ double ScaleFn::forward(double v) const {
   }
 }
 
-uint8_t lut_index(double u) {
-  float scaled = float(u) * 255.0f;
-  float rounded = std::round(scaled);  // halves away from zero
-  if (!(rounded > 0)) return 0;         // NaN and negatives
-  if (rounded >= 255) return 255;
-  return uint8_t(rounded);
-}
-
 ColorMapper::ColorMapper(SharedBytes lut, std::string_view norm, double vmin, double vmax)
     : lut_(std::move(lut)), norm_(ScaleFn::parse(norm)) {
   double lo = norm_.forward(vmin), hi = norm_.forward(vmax);
   lo_ = lo;
   span_ = lo < hi ? hi - lo : 1.0;
-}
-
-std::optional<MappedColor> ColorMapper::map(double v) const {
-  double t = norm_.forward(v);
-  if (!std::isfinite(t)) return std::nullopt;
-  double u = (t - lo_) / span_;
-  if (u < 0) u = 0;
-  if (u > 1) u = 1;  // NaN passes unchanged
-  return MappedColor{u, lut_index(u)};
 }
 
 Color ColorMapper::entry(uint8_t index) const {

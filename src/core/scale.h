@@ -1,6 +1,7 @@
 // Axis scales and colour norms (one small value type), and values -> lookup-table colours.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,16 @@ struct ScaleFn : std::variant<LinearScale, LogScale, SymLogScale, LogitScale> {
   double forward(double v) const;
 };
 
+// u in single precision times 255, rounded half away from zero, saturated into 0..255 (NaN and
+// negatives give 0). Truncation plus a half test rounds like std::round without a library call.
+inline uint8_t lut_index(double u) {
+  float scaled = float(u) * 255.0f;
+  if (!(scaled > 0)) return 0;
+  if (scaled >= 254.5f) return 255;
+  int whole = int(scaled);
+  return uint8_t(whole + (scaled - float(whole) >= 0.5f ? 1 : 0));
+}
+
 struct MappedColor {
   double u;       // normalised value in [0, 1]
   uint8_t index;  // entry of the lookup table
@@ -36,7 +47,14 @@ class ColorMapper {
   ColorMapper(SharedBytes lut, std::string_view norm, double vmin, double vmax);
 
   // No value when the transformed value is NaN or infinite.
-  std::optional<MappedColor> map(double v) const;
+  std::optional<MappedColor> map(double v) const {
+    double t = norm_.index() == 0 ? v : norm_.forward(v);
+    if (!std::isfinite(t)) return std::nullopt;
+    double u = (t - lo_) / span_;
+    if (u < 0) u = 0;
+    if (u > 1) u = 1;  // NaN passes unchanged
+    return MappedColor{u, lut_index(u)};
+  }
   // The table entry's four bytes; an index past the table is an internal failure.
   Color entry(uint8_t index) const;
   const SharedBytes& lut() const { return lut_; }
@@ -47,7 +65,5 @@ class ColorMapper {
   double lo_, span_;
 };
 
-// u in single precision times 255, rounded half away from zero, saturated into 0..255.
-uint8_t lut_index(double u);
 
 }  // namespace cv

@@ -46,60 +46,9 @@ PyObject* names_to_py(const std::vector<std::string_view>& names) {
   return list.release();
 }
 
-// The values of map_colors. A native float64, one-dimensional, C-contiguous buffer (a NumPy array)
-// is read in place: the export taken here pins its memory until the call returns, so it can be read
-// with the interpreter lock released. Anything else is converted to an owned copy as F64Data does.
-class ValuesArg {
- public:
-  ValuesArg() = default;
-  ValuesArg(const ValuesArg&) = delete;
-  ValuesArg& operator=(const ValuesArg&) = delete;
-  ~ValuesArg() {
-    if (view_.obj) PyBuffer_Release(&view_);
-  }
-
-  bool convert(const BoundArgs& a, size_t i) {
-    if (a.get(i) && borrow(a.get(i))) return true;
-    if (!a.convert(i, copy_)) return false;
-    data_ = copy_.data();
-    size_ = copy_.size();
-    return true;
-  }
-  const double* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  bool borrow(PyObject* o) {
-    if (!PyObject_CheckBuffer(o)) return false;
-    if (PyObject_GetBuffer(o, &view_, PyBUF_FULL_RO) < 0) {
-      PyErr_Clear();
-      view_.obj = nullptr;
-      return false;
-    }
-    const std::string_view format = view_.format ? view_.format : "B";
-    const bool qualifies = view_.shape && view_.strides && view_.itemsize == 8 &&
-                           (format == "d" || format == "@d" || format == "=d") &&
-                           reinterpret_cast<uintptr_t>(view_.buf) % 8 == 0 && view_.ndim == 1 &&
-                           PyBuffer_IsContiguous(&view_, 'C');
-    if (!qualifies) {
-      PyBuffer_Release(&view_);
-      return false;
-    }
-    data_ = static_cast<const double*>(view_.buf);
-    size_ = size_t(view_.len) / 8;
-    return true;
-  }
-
-  Py_buffer view_{};
-  F64Data copy_;
-  const double* data_ = nullptr;
-  size_t size_ = 0;
-};
-
-// The result list of map_colors, filled with the interpreter lock released. At most 257 distinct
-// colours occur, so each is one tuple shared by every value that maps to it. The new list is kept
-// out of the collector's sight while its slots are written without references, and the references
-// are added per colour afterwards.
+// The result list of map_colors. Values are mapped to entry indices with the interpreter lock
+// released; the list is built afterwards. At most 257 distinct colours occur, so each is one tuple
+// shared by every value that maps to it.
 PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n) {
   std::array<Ref, NO_COLOR + 1> colours;
   const size_t lut_entries = std::min<size_t>(mapper.lut() ? mapper.lut()->size() / 4 : 0, 256);
@@ -109,37 +58,15 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
     if (!colours[k]) return nullptr;
   }
   colours[NO_COLOR] = Ref(to_py_tuple(0, 0, 0, 0));
-  Ref list(PyList_New(Py_ssize_t(n)));
-  if (!colours[NO_COLOR] || !list) return nullptr;
-
-  PyObject** slots = PySequence_Fast_ITEMS(list.get());
-  PyObject* shared[NO_COLOR + 1];
-  for (size_t k = 0; k <= NO_COLOR; ++k) shared[k] = colours[k].get();
-  std::vector<std::array<size_t, NO_COLOR + 1>> uses((n + MAP_CHUNK - 1) / MAP_CHUNK);
-  PyObject_GC_UnTrack(list.get());
-  auto failure = without_gil([&] {
-    map_entry_chunks(mapper, values, n,
-                     [&](size_t chunk, size_t begin, const uint16_t* entries, size_t count) {
-                       auto& counted = uses[chunk];
-                       counted.fill(0);
-                       for (size_t i = 0; i < count; ++i) {
-                         slots[begin + i] = shared[entries[i]];
-                         ++counted[entries[i]];
-                       }
-                     });
-  });
-  if (failure) {
-    // No slot holds a reference yet: empty them all before the list goes.
-    std::fill(slots, slots + n, nullptr);
-    PyObject_GC_Track(list.get());
+  if (!colours[NO_COLOR]) return nullptr;
+  std::vector<uint16_t> entries(n);
+  if (auto failure = without_gil([&] { map_to_entries(mapper, values, n, entries.data()); })) {
     return raise(*failure);
   }
-  for (size_t k = 0; k <= NO_COLOR; ++k) {
-    size_t total = 0;
-    for (const auto& counted : uses) total += counted[k];
-    if (total) Py_SET_REFCNT(shared[k], Py_REFCNT(shared[k]) + Py_ssize_t(total));
-  }
-  PyObject_GC_Track(list.get());
+  Ref list(PyList_New(Py_ssize_t(n)));
+  if (!list) return nullptr;
+  PyObject** slots = PySequence_Fast_ITEMS(list.get());
+  for (size_t i = 0; i < n; ++i) slots[i] = Py_NewRef(colours[entries[i]].get());
   return list.release();
 }
 
@@ -150,11 +77,11 @@ CV_ENTRY(py_map_colors) {
   static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    ValuesArg values;
+    F64Data values;
     ByteList lut;
     double vmin = 0, vmax = 0;
     std::string norm;
-    if (!sig.bind(args, nargs, kwnames, a) || !values.convert(a, 0) || !a.convert(1, lut) ||
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, lut) ||
         !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm)) {
       return nullptr;
     }

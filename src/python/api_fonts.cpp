@@ -1,6 +1,6 @@
 #include "python/api_fonts.h"
 
-#include "color/quoted.h"
+#include "core/quoted.h"
 #include "text/fonts.h"
 
 namespace cv::py {

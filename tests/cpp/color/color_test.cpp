@@ -9,7 +9,7 @@
 #include "color/cvd.h"
 #include "color/interp.h"
 #include "color/lut.h"
-#include "color/quoted.h"
+#include "core/quoted.h"
 #include "core/result.h"
 
 namespace cv {

@@ -1,4 +1,4 @@
-#include "color/quoted.h"
+#include "core/quoted.h"
 
 #include <cstdio>
 

@@ -3,7 +3,6 @@
 Both sides draw the same figure size with an axes box, ticks and (when text exists) tick labels.
 """
 import io
-import resource
 import subprocess
 import sys
 
@@ -96,18 +95,27 @@ def mpl_heatmap():
 
 
 PEAK_SCRIPT = f"""
-import resource, sys
+import sys
 sys.path.insert(0, {str(ROOT / 'bench')!r})
 import bench_plot
-base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+
+
+def status_kb(key):
+    with open("/proc/self/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith(key))
+
+
+before = status_kb("VmRSS:")
+with open("/proc/self/clear_refs", "w") as f:
+    f.write("5")  # resets the peak resident size to the current one
 bench_plot.ours_line()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - base)
+print(status_kb("VmHWM:") - before)
 """
 
 
 def peak_memory_mb():
-    """Peak resident memory the 10^6-point figure adds, measured in a fresh process whose arrays
-    and imports are already in place."""
+    """Peak resident memory the 10^6-point figure adds, in a fresh process whose input arrays
+    and imports are already in place (Linux: the peak is reset just before the render)."""
     out = subprocess.run([sys.executable, "-c", PEAK_SCRIPT], check=True, capture_output=True,
                          text=True).stdout
     return int(out.split()[-1]) / 1024
@@ -124,8 +132,7 @@ def main():
     for name, ours, peer, target in cases:
         report(f"{name} -> PNG, dpi {DPI}", best_of(ours, 3), best_of(peer, 3), "matplotlib",
                target)
-    print(f"{'peak memory added by the 10^6-point figure':<58} {peak_memory_mb():.1f} MB "
-          f"(process peak {resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024:.0f} MB)")
+    print(f"{'peak memory added by the 10^6-point figure':<58} {peak_memory_mb():.1f} MB")
 
 
 if __name__ == "__main__":

@@ -45,7 +45,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         raw, out = Path(tmp) / "image.rgba", Path(tmp) / "ours.png"
         raw.write_bytes(rgba.tobytes())
-        ms = subprocess.run([str(BUILD / "png_bench"), str(raw), str(W), str(H), str(out), "5"],
+        ms = subprocess.run([str(BUILD / "png_bench"), str(raw), str(W), str(H), str(out), "9"],
                             check=True, capture_output=True, text=True).stdout
         ours, png_ours = float(ms) / 1e3, out.read_bytes()
 

@@ -49,6 +49,8 @@ std::vector<Point> simplify_run(const std::vector<Point>& run, double tolerance)
   Point anchor = run[0], candidate{}, dir{};
   bool has_dir = false;
   double len2 = 0, max_left = 0, max_right = 0;
+  // Square roots of the side maxima, refreshed only when a maximum grows.
+  double root_left = 0, root_right = 0;
   // Every comparison with tau and tau2 is written so that a NaN tolerance makes it false.
   for (size_t j = 1; j < m; ++j) {
     const Point q = run[j];
@@ -71,11 +73,11 @@ std::vector<Point> simplify_run(const std::vector<Point>& run, double tolerance)
       if (!(perp2 > 0)) perp2 = 0;
       double cross = dir.x * v.y - dir.y * v.x;
       if (cross >= 0) {
-        max_left = std::max(max_left, perp2);
+        if (perp2 > max_left) max_left = perp2, root_left = std::sqrt(perp2);
       } else {
-        max_right = std::max(max_right, perp2);
+        if (perp2 > max_right) max_right = perp2, root_right = std::sqrt(perp2);
       }
-      emit = tau < std::sqrt(max_left) + std::sqrt(max_right);
+      emit = tau < root_left + root_right;
     }
     if (!emit) {
       candidate = q;
@@ -84,7 +86,7 @@ std::vector<Point> simplify_run(const std::vector<Point>& run, double tolerance)
     }
     out.push_back(candidate);
     anchor = candidate;
-    max_left = max_right = 0;
+    max_left = max_right = root_left = root_right = 0;
     if (last) break;
     if (tau2 < dist2(anchor, q)) {
       dir = {q.x - anchor.x, q.y - anchor.y};
@@ -102,6 +104,7 @@ std::vector<Point> simplify_run(const std::vector<Point>& run, double tolerance)
 Path line_xform_path(const DeviceMap& map, const LineXform& line) {
   Path path;
   std::vector<Point> run;
+  run.reserve(line.count);
   const bool simplify = line.simplify && !(line.threshold <= 0);
   auto flush = [&] {
     if (run.empty()) return;

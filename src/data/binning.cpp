@@ -32,29 +32,25 @@ constexpr size_t kBlock = 512;
 constexpr size_t kLaneBins = 4096;
 constexpr size_t kLanes = 4;
 
-}  // namespace
-
-namespace {
-
 // The bins of one histogram: values in [lo, top] go to floor((v - lo) / width), limited to the
 // last bin; everything else to the spare slot past the bins.
 struct Bins1d {
   double lo, top, width, last, spare;
 
-  // Bin coordinates of m values, as doubles; callers truncate them. Four at a time in vector
+  // Bin coordinates of m values, as doubles; callers truncate them. Two at a time in vector
   // registers, which the scalar tail computes the same way.
   inline void slots(const double* v, size_t m, double* out) const {
-    using f64x4 = double __attribute__((vector_size(32)));
-    const f64x4 zero = {}, lo_v = zero + lo, top_v = zero + top, last_v = zero + last,
+    using f64x2 = double __attribute__((vector_size(16)));
+    const f64x2 zero = {}, lo_v = zero + lo, top_v = zero + top, last_v = zero + last,
                 spare_v = zero + spare;
     size_t j = 0;
-    for (; j + 4 <= m; j += 4) {
-      f64x4 x;
+    for (; j + 2 <= m; j += 2) {
+      f64x2 x;
       std::memcpy(&x, v + j, sizeof x);
-      f64x4 q = (x - lo_v) / width;
+      f64x2 q = (x - lo_v) / width;
       q = q >= zero ? q : zero;
       q = q < last_v ? q : last_v;
-      const f64x4 slot = (lo_v <= x) & (x <= top_v) ? q : spare_v;
+      const f64x2 slot = (lo_v <= x) & (x <= top_v) ? q : spare_v;
       std::memcpy(out + j, &slot, sizeof slot);
     }
     for (; j < m; ++j) {
@@ -76,9 +72,9 @@ void tally_range(const Bins1d& bins, const double* values, size_t begin, size_t 
     bins.slots(values + start, m, slots);
     size_t j = 0;
     for (; j + Lanes <= m; j += Lanes) {
-      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + size_t(slots[j + k])] += 1.0;
+      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + size_t(int64_t(slots[j + k]))] += 1.0;
     }
-    for (; j < m; ++j) tally[size_t(slots[j])] += 1.0;
+    for (; j < m; ++j) tally[size_t(int64_t(slots[j]))] += 1.0;
   }
 }
 

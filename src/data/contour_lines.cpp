@@ -142,9 +142,11 @@ class EdgeMap {
 
   explicit EdgeMap(size_t keys) {
     size_t capacity = 16;
-    while (capacity < 2 * keys) capacity *= 2;
+    int bits = 4;
+    while (capacity < 2 * keys) capacity *= 2, ++bits;
     table_.resize(capacity);
     mask_ = capacity - 1;
+    shift_ = 64 - bits;
   }
 
   void add(uint64_t key, size_t segment) {
@@ -168,13 +170,15 @@ class EdgeMap {
   static constexpr uint64_t kEmpty = UINT64_MAX;
 
   Entry& find(uint64_t key) {
-    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    // Fibonacci hashing: the top bits of the product spread neighbouring keys apart.
+    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
     while (table_[i].key != key && table_[i].key != kEmpty) i = (i + 1) & mask_;
     return table_[i];
   }
 
   std::vector<Entry> table_;
   size_t mask_ = 0;
+  int shift_ = 60;
 };
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace cv::py {
 
 CV_ENTRY(py_histogram) {
-  (void)self;
   static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -32,7 +31,6 @@ CV_ENTRY(py_histogram) {
 }
 
 CV_ENTRY(py_hist2d) {
-  (void)self;
   static const Signature sig("hist2d", {"xs", "ys", "nx", "ny", "xlo", "xhi", "ylo", "yhi"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -54,7 +52,6 @@ CV_ENTRY(py_hist2d) {
 }
 
 CV_ENTRY(py_hexbin) {
-  (void)self;
   static const Signature sig("hexbin", {"xs", "ys", "gridsize", "xlo", "xhi", "ylo", "yhi"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;

@@ -21,7 +21,6 @@ PyObject* polyline_to_py(const Polyline& line) {
 }  // namespace
 
 CV_ENTRY(py_contour_lines) {
-  (void)self;
   static const Signature sig("contour_lines", {"values", "w", "h", "levels"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -47,7 +46,6 @@ CV_ENTRY(py_contour_lines) {
 }
 
 CV_ENTRY(py_contourf_image) {
-  (void)self;
   static const Signature sig("contourf_image",
                              {"values", "w", "h", "edges", "band_lut", "upsample"});
   return guarded([&]() -> PyObject* {

@@ -8,7 +8,6 @@
 namespace cv::py {
 
 CV_ENTRY(py_gaussian_kde) {
-  (void)self;
   static const Signature sig("gaussian_kde", {"samples", "grid", "bandwidth"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;

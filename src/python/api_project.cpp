@@ -7,7 +7,6 @@
 namespace cv::py {
 
 CV_ENTRY(py_cube_screen_bbox) {
-  (void)self;
   static const Signature sig("cube_screen_bbox", {"elev", "azim"});
   BoundArgs a;
   double elev = 0, azim = 0;
@@ -19,7 +18,6 @@ CV_ENTRY(py_cube_screen_bbox) {
 }
 
 CV_ENTRY(py_project3d) {
-  (void)self;
   static const Signature sig(
       "project3d", {"xs", "ys", "zs", "elev", "azim", "xmin", "xspan", "ymin", "yspan", "zmin",
                     "zspan", "ccx", "ccy", "scx", "scy", "scale"});

@@ -72,11 +72,12 @@ void Canvas::rasterize(const Surface& s, const EdgeSet& set, FillRule rule, doub
   }
   // Binned page geometry: one pass per slab that overlaps the surface.
   const int64_t page_first = int64_t(std::floor(-dy)), page_end = page_first + s.rows;
-  const int64_t slab0 = std::max<int64_t>(page_first / kSlabRows, set.first_slab);
+  const int64_t rows = set.slab_rows;
+  const int64_t slab0 = std::max<int64_t>(page_first / rows, set.first_slab);
   const int64_t slab1 =
-      std::min<int64_t>((page_end - 1) / kSlabRows, set.first_slab + set.slab_count() - 1);
+      std::min<int64_t>((page_end - 1) / rows, set.first_slab + set.slab_count() - 1);
   for (int64_t sl = slab0; sl <= slab1; ++sl) {
-    const int64_t r0 = std::max(sl * kSlabRows, page_first), r1 = std::min((sl + 1) * kSlabRows, page_end);
+    const int64_t r0 = std::max(sl * rows, page_first), r1 = std::min((sl + 1) * rows, page_end);
     pass(set.slab(int32_t(sl)), double(r0 - page_first), double(r1 - page_first));
   }
 }

@@ -63,8 +63,8 @@ class EdgeCollector {
   bool open_ = false, finite_ = true;
 };
 
-int32_t slab_of(float y, int32_t last_slab) {
-  float s = std::floor(y / float(kSlabRows));
+int32_t slab_of(float y, int32_t slab_rows, int32_t last_slab) {
+  float s = std::floor(y / float(slab_rows));
   if (!(s > 0)) return 0;
   return s >= float(last_slab) ? last_slab : int32_t(s);
 }
@@ -82,17 +82,19 @@ void finish(EdgeSet& set, bool finite, const EdgeLayout& layout) {
   }
   set.left = l, set.top = t, set.right = r, set.bottom = b;
   if (!layout.bin || layout.page_rows <= 0 || set.edges.size() < kMinBinnedEdges) return;
-  const int32_t last = int32_t((layout.page_rows - 1) / kSlabRows);
+  const int32_t rows = std::max<int32_t>(1, layout.slab_rows);
+  const int32_t last = int32_t((layout.page_rows - 1) / rows);
   if (b < 0 || t >= float(layout.page_rows)) {  // entirely off the page: nothing to draw
     set = EdgeSet{};
     return;
   }
-  const int32_t first = slab_of(t, last), end = slab_of(b, last) + 1;
+  const int32_t first = slab_of(t, rows, last), end = slab_of(b, rows, last) + 1;
   if (end - first <= 1) return;
   // Counting pass, prefix sums, then a scatter pass: every edge lands in each slab it reaches.
   std::vector<uint32_t> start(size_t(end - first) + 1, 0);
   auto range = [&](const Edge& e) {
-    return std::pair{slab_of(std::min(e.y0, e.y1), last), slab_of(std::max(e.y0, e.y1), last)};
+    return std::pair{slab_of(std::min(e.y0, e.y1), rows, last),
+                     slab_of(std::max(e.y0, e.y1), rows, last)};
   };
   for (const Edge& e : set.edges) {
     if (std::max(e.y0, e.y1) < 0 || std::min(e.y0, e.y1) >= float(layout.page_rows)) continue;
@@ -110,6 +112,7 @@ void finish(EdgeSet& set, bool finite, const EdgeLayout& layout) {
   set.edges = std::move(binned);
   set.slab_start = std::move(start);
   set.first_slab = first;
+  set.slab_rows = rows;
 }
 
 // Device pixels per local unit along the transform's larger axis: the flattening tolerance scale.
@@ -118,13 +121,60 @@ double device_scale(const agg::trans_affine& m) {
   return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
+bool finite_affine(const agg::trans_affine& m) {
+  return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) &&
+         std::isfinite(m.sy) && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Whether every point of the path stays finite (and within f32 range) under `m`: the hull of the
+// mapped bounds' corners holds every mapped point.
+bool maps_finitely(const RasterPath& path, const agg::trans_affine& m) {
+  if (!finite_affine(m)) return false;
+  for (double x : {double(path.left), double(path.right)}) {
+    for (double y : {double(path.top), double(path.bottom)}) {
+      double tx = x, ty = y;
+      m.transform(&tx, &ty);
+      if (!(std::fabs(tx) < 1e30 && std::fabs(ty) < 1e30)) return false;
+    }
+  }
+  return true;
+}
+
+// Curve flattening subdivides until segments are within a fraction of a device pixel, so a curve
+// millions of pixels long would be cut into billions of pieces. Tolerance is relaxed for geometry
+// larger than this; nothing of that size is on a page.
+constexpr double kMaxFlattenExtent = 1e7;
+
+double local_extent(const RasterPath& path) {
+  return std::max(double(path.right) - path.left, double(path.bottom) - path.top);
+}
+
+double flatten_scale(const RasterPath& path, double device_scale) {
+  const double extent = local_extent(path) * device_scale;
+  return extent > kMaxFlattenExtent ? device_scale * kMaxFlattenExtent / extent : device_scale;
+}
+
+// Upper bound of the path's length (its control polygon), in local units.
+double control_length(const RasterPath& path) {
+  double length = 0, x = 0, y = 0;
+  for (const auto& v : path.vertices) {
+    if (!agg::is_vertex(v.cmd)) continue;
+    if (!agg::is_move_to(v.cmd)) length += std::hypot(v.x - x, v.y - y);
+    x = v.x, y = v.y;
+  }
+  return length;
+}
+
+// More dashes than this turn into a solid stroke rather than unbounded work.
+constexpr double kMaxDashes = 1e7;
+
 template <typename Source>
 EdgeSet stroke_source(Source& src, const StrokeSettings& st, const agg::trans_affine& m,
                       const EdgeLayout& layout) {
   agg::conv_stroke<Source> stroke(src);
   stroke.width(st.width);
   stroke.miter_limit(st.miter_limit);
-  stroke.approximation_scale(device_scale(m));
+  stroke.approximation_scale(std::min(device_scale(m), kMaxFlattenExtent / std::max(1.0, double(st.width))));
   switch (st.cap) {
     case LineCap::Round: stroke.line_cap(agg::round_cap); break;
     case LineCap::Square: stroke.line_cap(agg::square_cap); break;
@@ -153,10 +203,12 @@ agg::trans_affine raster_affine(const Affine& t) {
 }
 
 EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout) {
+  if (!maps_finitely(path, m)) return {};
   RasterPathReader reader(path);
   agg::trans_affine mm = m;
   agg::conv_transform<RasterPathReader> device(reader, mm);
   agg::conv_curve<agg::conv_transform<RasterPathReader>> flat(device);
+  flat.approximation_scale(flatten_scale(path, device_scale(m)) / device_scale(m));
   EdgeSet set;
   EdgeCollector collector(set);
   collector.consume(flat);
@@ -166,11 +218,15 @@ EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const Edg
 
 EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& st, const agg::trans_affine& m,
                      const EdgeLayout& layout) {
-  if (!st.draws()) return {};
+  if (!st.draws() || !maps_finitely(path, m)) return {};
   RasterPathReader reader(path);
   agg::conv_curve<RasterPathReader> flat(reader);
-  flat.approximation_scale(device_scale(m));
-  if (st.dash.empty()) return stroke_source(flat, st, m, layout);
+  flat.approximation_scale(flatten_scale(path, device_scale(m)));
+  double period = 0;
+  for (float d : st.dash) period += d;
+  if (st.dash.empty() || control_length(path) / period > kMaxDashes) {
+    return stroke_source(flat, st, m, layout);
+  }
   agg::conv_dash<agg::conv_curve<RasterPathReader>> dashed(flat);
   for (size_t i = 0; i + 1 < st.dash.size(); i += 2) dashed.add_dash(st.dash[i], st.dash[i + 1]);
   dashed.dash_start(0);

@@ -2,7 +2,8 @@
 //
 // A filled shape is kept as its directed edges: the coverage a rasteriser accumulates is a sum over
 // edges, so a band can feed only the edges that reach its rows. Large sets are binned into slabs of
-// kSlabRows page rows; a band (or one tall band in pieces) rasterises slab by slab.
+// page rows, as tall as the bands of a banded render (so each band reads one slab) and
+// kDefaultSlabRows otherwise (so one tall band rasterises in pieces of bounded cell memory).
 #pragma once
 
 #include <agg_trans_affine.h>
@@ -15,7 +16,7 @@
 
 namespace cv {
 
-inline constexpr int kSlabRows = 32;
+inline constexpr int32_t kDefaultSlabRows = 32;
 
 struct Edge {
   float x0, y0, x1, y1;
@@ -25,6 +26,7 @@ struct EdgeSet {
   std::vector<Edge> edges;           // slab-major when binned
   std::vector<uint32_t> slab_start;  // binned: edges of slab first_slab + i are [i] .. [i + 1]
   int32_t first_slab = 0;
+  int32_t slab_rows = kDefaultSlabRows;
   float top = 0, bottom = 0, left = 0, right = 0;  // device bounds of all edges
   bool valid = false;  // false when empty or when a coordinate is not finite
 
@@ -41,6 +43,7 @@ struct EdgeSet {
 struct EdgeLayout {
   bool bin = false;
   int64_t page_rows = 0;
+  int32_t slab_rows = kDefaultSlabRows;
 };
 
 // Edges of the filled path under `m` (curves flattened in device space).

@@ -27,6 +27,8 @@ CompressedPiece compress_piece(const uint8_t* data, size_t length, bool last) {
   piece.length = length;
   piece.adler = adler32(1, data, uInt(length));
   z_stream z{};
+  // Window bits -15: raw deflate with a 32 KiB window. Memory level 9 (the largest match hash)
+  // gives slightly smaller files than the default 8 at the same speed.
   if (deflateInit2(&z, 6, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) deflate_failed();
   // The bound covers a finished stream; a sync flush adds at most an empty stored block.
   piece.data.resize(deflateBound(&z, uLong(length)) + 16);

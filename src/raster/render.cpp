@@ -82,7 +82,7 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   }
 
   RenderCache cache;
-  auto built = build_render_cache(scene.nodes, base, h, cache);
+  auto built = build_render_cache(scene.nodes, base, h, int32_t(plan.rows_per_band), cache);
   if (!built) return built.failure();
   std::vector<std::string> errors(plan.bands);
   parallel::for_each_index(plan.bands, [&](size_t k) {

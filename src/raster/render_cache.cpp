@@ -38,8 +38,10 @@ size_t mark_count(const MarkersNode& node) {
 }
 
 StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
-                          int64_t page_rows) {
+                          const EdgeLayout& layout) {
   StampLayout out;
+  const int64_t page_rows = layout.page_rows, rows = std::max<int32_t>(1, layout.slab_rows);
+  out.slab_rows = int32_t(rows);
   const size_t n = mark_count(node);
   std::vector<StampPlacement> all;
   all.reserve(n);
@@ -50,10 +52,10 @@ StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, cons
     if (int64_t(s.py) + tiles.tile_height <= 0 || s.py >= page_rows) continue;
     all.push_back(s);
   }
-  const int64_t slabs = (page_rows + kSlabRows - 1) / kSlabRows;
+  const int64_t slabs = (page_rows + rows - 1) / rows;
   auto range = [&](const StampPlacement& s) {
-    const int64_t a = std::max<int64_t>(s.py, 0) / kSlabRows;
-    const int64_t b = std::min<int64_t>(int64_t(s.py) + tiles.tile_height - 1, page_rows - 1) / kSlabRows;
+    const int64_t a = std::max<int64_t>(s.py, 0) / rows;
+    const int64_t b = std::min<int64_t>(int64_t(s.py) + tiles.tile_height - 1, page_rows - 1) / rows;
     return std::pair{a, b};
   };
   out.slab_start.assign(size_t(slabs) + 1, 0);
@@ -124,7 +126,7 @@ JobResult run_job(const Job& job, const EdgeLayout& layout) {
     if (auto shape = to_raster_path(m->path)) {
       r.stamps = build_stamp_tiles(*shape, m->fill, marker_stroke(*m), m->fill_rule,
                                    m->colors.has_value(), t);
-      if (r.stamps) r.stamp_layout = layout_stamps(*m, *r.stamps, t, layout.page_rows);
+      if (r.stamps) r.stamp_layout = layout_stamps(*m, *r.stamps, t, layout);
     }
   }
   return r;
@@ -133,11 +135,11 @@ JobResult run_job(const Job& job, const EdgeLayout& layout) {
 }  // namespace
 
 Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
-                                RenderCache& cache) {
+                                int32_t band_rows, RenderCache& cache) {
   std::vector<Job> jobs;
   collect_jobs(nodes, t, jobs);
   std::vector<JobResult> results(jobs.size());
-  const EdgeLayout layout{true, page_rows};
+  const EdgeLayout layout{true, page_rows, band_rows};
   parallel::for_each_index(jobs.size(), [&](size_t i) { results[i] = run_job(jobs[i], layout); });
   for (size_t i = 0; i < jobs.size(); ++i) {
     JobResult& r = results[i];

@@ -40,6 +40,7 @@ struct PreparedShape {
 
 // Stamped marks sorted by the page slabs their tiles reach, in mark order within each slab.
 struct StampLayout {
+  int32_t slab_rows = kDefaultSlabRows;
   std::vector<StampPlacement> placements;
   std::vector<uint32_t> slab_start;  // placements of slab s are [slab_start[s], slab_start[s+1])
 };
@@ -56,10 +57,10 @@ inline ImageKey image_key(const ImageData& image, PixelSize size) {
   return {image.rgba.get(), size.width, size.height};
 }
 
-// Fills `cache` for the node list under `t` for a page of `page_rows` rows; the pieces are built in
-// parallel. Fails only on unreadable font data.
+// Fills `cache` for the node list under `t` for a page of `page_rows` rows drawn in bands of
+// `band_rows`; the pieces are built in parallel. Fails only on unreadable font data.
 Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
-                                RenderCache& cache);
+                                int32_t band_rows, RenderCache& cache);
 
 // Shared by the cache and the uncached drawing path.
 PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayout& layout);
@@ -68,7 +69,7 @@ PreparedShape prepare_clip(const ClipPath& clip, const Affine& t, const EdgeLayo
 std::optional<MarkerStroke> marker_stroke(const MarkersNode& node);
 // Placements of every mark of a stamped node under `t`, binned by page slab.
 StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
-                          int64_t page_rows);
+                          const EdgeLayout& layout);
 // The number of marks drawn: a colour list shorter than the positions limits it.
 size_t mark_count(const MarkersNode& node);
 

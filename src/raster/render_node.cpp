@@ -138,9 +138,9 @@ void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node,
         // Slab by slab, each stamp clipped to the rows this band shares with the slab.
         const int64_t end = s.top + s.rows;
         const int64_t slabs = int64_t(layout->slab_start.size()) - 1;
-        for (int64_t k = std::max<int64_t>(0, s.top / kSlabRows);
-             k < slabs && k * kSlabRows < end; ++k) {
-          const int64_t r0 = std::max(k * kSlabRows, s.top), r1 = std::min((k + 1) * kSlabRows, end);
+        const int64_t rows = layout->slab_rows;
+        for (int64_t k = std::max<int64_t>(0, s.top / rows); k < slabs && k * rows < end; ++k) {
+          const int64_t r0 = std::max(k * rows, s.top), r1 = std::min((k + 1) * rows, end);
           for (uint32_t i = layout->slab_start[k]; i < layout->slab_start[k + 1]; ++i) {
             stamp(s, node, *tiles, layout->placements[i], r0, uint32_t(r1 - r0), mask);
           }

@@ -153,6 +153,19 @@ TEST(PngFilter, EveryFilterReversesOnAMixedImage) {
     uint8_t* row = &filtered[y * (row_bytes + 1)];
     ASSERT_LE(row[0], 4);
     ++used[row[0]];
+    // The vectorised choice agrees with the one-filter-at-a-time reference.
+    Bytes candidate(row_bytes);
+    uint64_t best_cost = UINT64_MAX;
+    int best = -1;
+    for (int t = 0; t < 5; ++t) {
+      apply_filter(PngFilter(t), &pixels[y * row_bytes], prior.data(), candidate.data(), row_bytes);
+      uint64_t cost = filter_cost(candidate.data(), row_bytes);
+      if (cost < best_cost) best_cost = cost, best = t;
+      if (t == row[0]) {
+        EXPECT_TRUE(std::equal(candidate.begin(), candidate.end(), row + 1)) << "row " << y;
+      }
+    }
+    EXPECT_EQ(row[0], best) << "row " << y;
     unfilter(row[0], row + 1, prior.data(), row_bytes);
     ASSERT_TRUE(std::equal(row + 1, row + 1 + row_bytes, &pixels[y * row_bytes])) << "row " << y;
     prior.assign(row + 1, row + 1 + row_bytes);

@@ -41,6 +41,29 @@ def test_histogram_matches_numpy_on_finite_data():
                                    rtol=1e-12)
 
 
+def histogram_reference(values, bins, lo, hi):
+    top = lo + 1.0 if lo == hi else hi
+    width = (top - lo) / bins
+    counts = [0.0] * bins
+    for v in values:
+        if math.isfinite(v) and lo <= v <= top:
+            counts[min(max(math.floor((v - lo) / width), 0), bins - 1)] += 1
+    return counts
+
+
+def test_histogram_bins_values_on_and_around_the_edges():
+    # Values exactly on, and one step either side of, every edge, plus non-finite ones, in a
+    # length that ends in a partial block.
+    lo, hi, bins = -0.3, 2.9, 7
+    width = (hi - lo) / bins
+    values = [NAN, INF, -INF]
+    for i in range(bins + 1):
+        edge = i * width + lo
+        values += [edge, math.nextafter(edge, -INF), math.nextafter(edge, INF)]
+    values = values * 23 + [1.0, 2.0, 3.0]
+    assert cc.histogram(values, bins, range=(lo, hi))[1] == histogram_reference(values, bins, lo, hi)
+
+
 def test_histogram_edges_are_multiples_of_the_width():
     # The last edge is bins * width + lo, which need not be hi itself.
     edges, _ = cc.histogram([0.1, 0.7], 3)

@@ -116,3 +116,12 @@ def test_drawing_while_rendering_is_refused():
     t.join()
     # The render runs for tens of milliseconds with the interpreter lock released.
     assert errors == ["Already borrowed"]
+
+
+def test_open_groups_are_not_drawn():
+    scene = cc.Scene(20, 20)
+    scene.begin_group(1, 0, 0, 1, 0, 0)
+    scene.add_path([(0, 0), (20, 0), (20, 20), (0, 20)], fill_color=RED, close=True)
+    assert (pixels(scene.to_png(dpi=72)) == 255).all()
+    scene.end_group()
+    assert (pixels(scene.to_png(dpi=72))[10, 10] == RED).all()

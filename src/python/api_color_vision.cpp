@@ -19,7 +19,6 @@ std::optional<CvdKind> kind_or_raise(const std::string& name) {
 }  // namespace
 
 CV_ENTRY(py_simulate_cvd) {
-  (void)self;
   static const Signature sig("simulate_cvd", {"rgb", "kind"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -35,7 +34,6 @@ CV_ENTRY(py_simulate_cvd) {
 }
 
 CV_ENTRY(py_cvd_safety_ratio) {
-  (void)self;
   static const Signature sig("cvd_safety_ratio", {"table", "kind"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -51,7 +49,6 @@ CV_ENTRY(py_cvd_safety_ratio) {
 }
 
 CV_ENTRY(py_perceptual_uniformity) {
-  (void)self;
   static const Signature sig("perceptual_uniformity", {"table"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;

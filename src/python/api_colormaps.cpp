@@ -73,7 +73,6 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
 }  // namespace
 
 CV_ENTRY(py_map_colors) {
-  (void)self;
   static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -91,7 +90,6 @@ CV_ENTRY(py_map_colors) {
 }
 
 CV_ENTRY(py_colormap_table) {
-  (void)self;
   static const Signature sig("colormap_table", {"name"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -104,7 +102,6 @@ CV_ENTRY(py_colormap_table) {
 }
 
 CV_ENTRY(py_colormap_table_from_stops) {
-  (void)self;
   static const Signature sig("colormap_table_from_stops", {"stops", "space"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -121,7 +118,6 @@ CV_ENTRY(py_colormap_table_from_stops) {
 }
 
 CV_ENTRY(py_categorical_palette) {
-  (void)self;
   static const Signature sig("categorical_palette", {"name"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -134,7 +130,6 @@ CV_ENTRY(py_categorical_palette) {
 }
 
 CV_ENTRY(py_list_colormaps) {
-  (void)self;
   static const Signature sig("list_colormaps", {"category"}, 0);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -147,7 +142,6 @@ CV_ENTRY(py_list_colormaps) {
 }
 
 CV_ENTRY(py_list_palettes) {
-  (void)self;
   static const Signature sig("list_palettes", {});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
@@ -157,7 +151,6 @@ CV_ENTRY(py_list_palettes) {
 }
 
 CV_ENTRY(py_colormap_rgba_lut) {
-  (void)self;
   static const Signature sig("colormap_rgba_lut", {"table", "alpha"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;

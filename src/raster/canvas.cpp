@@ -113,8 +113,8 @@ void Canvas::draw_pixmap(const Surface& s, const Pixmap& image, const agg::trans
   quad.top = float(std::min({ys[0], ys[1], ys[2], ys[3]}));
   quad.bottom = float(std::max({ys[0], ys[1], ys[2], ys[3]}));
 
-  agg::rendering_buffer src_buf(const_cast<uint8_t*>(image.data.data()), image.width,
-                                image.height, int(image.width) * 4);
+  agg::rendering_buffer src_buf(const_cast<uint8_t*>(image.data.data()), image.width, image.height,
+                                int(image.width) * 4);
   PixFmt src(src_buf);
   using Accessor = agg::image_accessor_clone<PixFmt>;
   using Interpolator = agg::span_interpolator_linear<>;

@@ -174,17 +174,28 @@ EdgeSet stroke_source(Source& src, const StrokeSettings& st, const agg::trans_af
   agg::conv_stroke<Source> stroke(src);
   stroke.width(st.width);
   stroke.miter_limit(st.miter_limit);
-  stroke.approximation_scale(std::min(device_scale(m), kMaxFlattenExtent / std::max(1.0, double(st.width))));
+  stroke.approximation_scale(
+      std::min(device_scale(m), kMaxFlattenExtent / std::max(1.0, double(st.width))));
   switch (st.cap) {
-    case LineCap::Round: stroke.line_cap(agg::round_cap); break;
-    case LineCap::Square: stroke.line_cap(agg::square_cap); break;
-    default: stroke.line_cap(agg::butt_cap);
+    case LineCap::Round:
+      stroke.line_cap(agg::round_cap);
+      break;
+    case LineCap::Square:
+      stroke.line_cap(agg::square_cap);
+      break;
+    default:
+      stroke.line_cap(agg::butt_cap);
   }
   switch (st.join) {
     // Past the limit a miter falls back to a bevel, as in the vector formats.
-    case LineJoin::Miter: stroke.line_join(agg::miter_join_revert); break;
-    case LineJoin::Bevel: stroke.line_join(agg::bevel_join); break;
-    default: stroke.line_join(agg::round_join);
+    case LineJoin::Miter:
+      stroke.line_join(agg::miter_join_revert);
+      break;
+    case LineJoin::Bevel:
+      stroke.line_join(agg::bevel_join);
+      break;
+    default:
+      stroke.line_join(agg::round_join);
   }
   agg::trans_affine mm = m;
   agg::conv_transform<agg::conv_stroke<Source>> device(stroke, mm);

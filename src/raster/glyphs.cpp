@@ -40,8 +40,7 @@ hb_draw_funcs_t* make_draw_funcs() {
       nullptr, nullptr);
   hb_draw_funcs_set_quadratic_to_func(
       f,
-      [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float cx, float cy, float x, float y,
-         void*) {
+      [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
         auto* t = static_cast<PenTarget*>(d);
         const float s = t->scale;
         t->pen->quad_to(cx * s, cy * s, x * s, y * s);
@@ -57,7 +56,8 @@ hb_draw_funcs_t* make_draw_funcs() {
       },
       nullptr, nullptr);
   hb_draw_funcs_set_close_path_func(
-      f, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) {
+      f,
+      [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) {
         static_cast<PenTarget*>(d)->pen->close();
       },
       nullptr, nullptr);
@@ -86,8 +86,8 @@ Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine
     const Bytes* bytes = run.font.data.get();
     if (!bytes || bytes->empty()) return value_error("invalid font data");
     HbPtr<hb_blob_t> blob(hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
-                                         unsigned(bytes->size()), HB_MEMORY_MODE_READONLY,
-                                         nullptr, nullptr));
+                                         unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                         nullptr));
     if (run.font.index >= hb_face_count(blob.get())) return value_error("invalid font data");
     HbPtr<hb_face_t> face(hb_face_create(blob.get(), run.font.index));
     if (hb_face_get_glyph_count(face.get()) == 0) return value_error("invalid font data");

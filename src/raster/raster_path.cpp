@@ -44,7 +44,8 @@ void RasterPathBuilder::cubic_to(float c1x, float c1y, float c2x, float c2y, flo
 
 void RasterPathBuilder::close() {
   if (path_.vertices.empty() || last_is_close_) return;
-  path_.vertices.push_back({0, 0, unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close)});
+  path_.vertices.push_back(
+      {0, 0, unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close)});
   last_is_move_ = false;
   last_is_close_ = true;
   open_ = false;

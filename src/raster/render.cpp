@@ -52,8 +52,7 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale)
   return render_pixmap(scene, transparent, scale, Banding::Automatic);
 }
 
-Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
-                             Banding banding) {
+Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale, Banding banding) {
   if (!(std::isfinite(scale) && scale > 0)) scale = 1.0;
   const auto side = [&](double points) {
     return uint32_t(std::max<int64_t>(1, round_saturate(points * scale, 1, 4294967295LL)));

@@ -33,8 +33,7 @@ std::optional<MarkerStroke> marker_stroke(const MarkersNode& node) {
 }
 
 size_t mark_count(const MarkersNode& node) {
-  return node.colors ? std::min(node.positions.size(), node.colors->size())
-                     : node.positions.size();
+  return node.colors ? std::min(node.positions.size(), node.colors->size()) : node.positions.size();
 }
 
 StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
@@ -47,15 +46,16 @@ StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, cons
   all.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const Point p = node.positions[i];
-    StampPlacement s = place_stamp(tiles, t.a * p.x + t.c * p.y + t.e, t.b * p.x + t.d * p.y + t.f,
-                                   uint32_t(i));
+    StampPlacement s =
+        place_stamp(tiles, t.a * p.x + t.c * p.y + t.e, t.b * p.x + t.d * p.y + t.f, uint32_t(i));
     if (int64_t(s.py) + tiles.tile_height <= 0 || s.py >= page_rows) continue;
     all.push_back(s);
   }
   const int64_t slabs = (page_rows + rows - 1) / rows;
   auto range = [&](const StampPlacement& s) {
     const int64_t a = std::max<int64_t>(s.py, 0) / rows;
-    const int64_t b = std::min<int64_t>(int64_t(s.py) + tiles.tile_height - 1, page_rows - 1) / rows;
+    const int64_t b =
+        std::min<int64_t>(int64_t(s.py) + tiles.tile_height - 1, page_rows - 1) / rows;
     return std::pair{a, b};
   };
   out.slab_start.assign(size_t(slabs) + 1, 0);
@@ -145,8 +145,9 @@ Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t,
     JobResult& r = results[i];
     if (r.failure) return *r.failure;
     const Node* node = jobs[i].node;
-    if (r.shape) cache.shapes[std::visit([](const auto& v) -> const void* { return &v; }, *node)] =
-        std::move(*r.shape);
+    if (r.shape)
+      cache.shapes[std::visit([](const auto& v) -> const void* { return &v; }, *node)] =
+          std::move(*r.shape);
     if (r.glyphs) cache.glyphs[&std::get<TextNode>(*node)] = std::move(*r.glyphs);
     if (r.image) {
       const auto& image = std::get<ImageNode>(*node).image;

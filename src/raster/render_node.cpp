@@ -8,8 +8,8 @@ namespace cv {
 namespace {
 
 template <typename Map, typename Key>
-auto find_in(const RenderCache* cache, Map RenderCache::*map, const Key& key)
-    -> const typename Map::mapped_type* {
+auto find_in(const RenderCache* cache, Map RenderCache::*map, const Key& key) -> const
+    typename Map::mapped_type* {
   if (!cache) return nullptr;
   auto it = (cache->*map).find(key);
   return it == (cache->*map).end() ? nullptr : &it->second;
@@ -121,7 +121,8 @@ void stamp(const Surface& s, const MarkersNode& node, const StampTiles& tiles,
   const int32_t py = int32_t(int64_t(p.py) - view_top);
   const Color* tint = node.colors ? &(*node.colors)[p.mark] : nullptr;
   blit_tile(dst, s.width, view_rows, tiles.fill[p.tile], p.px, py, m, tint);
-  if (!tiles.stroke.empty()) blit_tile(dst, s.width, view_rows, tiles.stroke[p.tile], p.px, py, m, nullptr);
+  if (!tiles.stroke.empty())
+    blit_tile(dst, s.width, view_rows, tiles.stroke[p.tile], p.px, py, m, nullptr);
 }
 
 }  // namespace

@@ -117,8 +117,10 @@ StampPlacement place_stamp(const StampTiles& tiles, double x, double y, uint32_t
 void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
                int32_t py, const uint8_t* mask, const Color* tint) {
   const int64_t tw = tile.width, th = tile.height;
-  const int64_t c0 = std::max<int64_t>(0, -int64_t(px)), c1 = std::min<int64_t>(tw, int64_t(width) - px);
-  const int64_t r0 = std::max<int64_t>(0, -int64_t(py)), r1 = std::min<int64_t>(th, int64_t(height) - py);
+  const int64_t c0 = std::max<int64_t>(0, -int64_t(px)),
+                c1 = std::min<int64_t>(tw, int64_t(width) - px);
+  const int64_t r0 = std::max<int64_t>(0, -int64_t(py)),
+                r1 = std::min<int64_t>(th, int64_t(height) - py);
   if (c0 >= c1 || r0 >= r1) return;
   for (int64_t row = r0; row < r1; ++row) {
     const uint8_t* src = tile.data.data() + size_t(row * tw) * 4;

@@ -30,8 +30,7 @@ struct MarkerStroke {
 // needs tiles outside 1..96 pixels.
 std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::optional<Color> fill,
                                             const std::optional<MarkerStroke>& stroke,
-                                            FillRule rule, bool per_marker_colors,
-                                            const Affine& t);
+                                            FillRule rule, bool per_marker_colors, const Affine& t);
 
 // Where mark i lands: the tile index and the tile's top-left device pixel.
 struct StampPlacement {

@@ -1,5 +1,6 @@
 // Times a 1280 x 960 page rendered in bands against the same page drawn as one band.
-// Usage: render_bench [busy|light] [repeats]. Prints the band plan, one line per mode and the ratio.
+// Usage: render_bench [busy|light] [repeats]. Prints the band plan, one line per mode and the
+// ratio.
 #include <hb.h>
 
 #include <algorithm>
@@ -26,8 +27,10 @@ Path polyline(int n, double x0, double x1, double y0, double amp, double freq, u
     const double noise = (double(s >> 8) / double(1 << 24) - 0.5) * amp * 0.3;
     const double x = x0 + (x1 - x0) * i / (n - 1);
     const double y = y0 + amp * std::sin(i * freq) + noise;
-    if (i == 0) p.push_back(MoveTo{{x, y}});
-    else p.push_back(LineTo{{x, y}});
+    if (i == 0)
+      p.push_back(MoveTo{{x, y}});
+    else
+      p.push_back(LineTo{{x, y}});
   }
   return p;
 }
@@ -58,9 +61,9 @@ std::optional<FontData> load_font() {
 
 // Glyph ids for ASCII text without shaping: enough for a benchmark page.
 Node label(const FontData& font, const char* text, double x, double y, float size) {
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data->data()),
-                                   unsigned(font.data->size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                   nullptr);
+  hb_blob_t* blob =
+      hb_blob_create(reinterpret_cast<const char*>(font.data->data()), unsigned(font.data->size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* face = hb_face_create(blob, 0);
   hb_font_t* hb = hb_font_create(face);
   const float scale = size / float(hb_face_get_upem(face));
@@ -97,14 +100,16 @@ Scene busy_page() {
     Group axes;
     axes.clip = ClipPath{rect(px, py, px + w, py + h), FillRule::NonZero};
     for (int g = 1; g < 6; ++g) {
-      axes.children.push_back(stroke_node({MoveTo{{px, py + h * g / 6}}, LineTo{{px + w, py + h * g / 6}}},
-                                          {200, 200, 200, 255}, 0.5, std::vector<float>{2, 2}));
+      axes.children.push_back(
+          stroke_node({MoveTo{{px, py + h * g / 6}}, LineTo{{px + w, py + h * g / 6}}},
+                      {200, 200, 200, 255}, 0.5, std::vector<float>{2, 2}));
     }
     if (k == 0) {
       for (int line = 0; line < 4; ++line) {
-        axes.children.push_back(stroke_node(
-            polyline(40000, px, px + w, py + h * (0.2 + 0.2 * line), 25, 0.0021 * (line + 1), 7 + line),
-            {uint8_t(40 + 60 * line), 90, uint8_t(220 - 50 * line), 255}, 0.8));
+        axes.children.push_back(
+            stroke_node(polyline(40000, px, px + w, py + h * (0.2 + 0.2 * line), 25,
+                                 0.0021 * (line + 1), 7 + line),
+                        {uint8_t(40 + 60 * line), 90, uint8_t(220 - 50 * line), 255}, 0.8));
       }
     } else if (k == 1) {
       MarkersNode m;
@@ -128,7 +133,8 @@ Scene busy_page() {
       for (uint32_t y = 0; y < n; ++y)
         for (uint32_t x = 0; x < n; ++x) {
           const double v = 0.5 + 0.5 * std::sin(x * 0.05) * std::cos(y * 0.04);
-          px_bytes.insert(px_bytes.end(), {uint8_t(255 * v), uint8_t(80 + 100 * v), uint8_t(255 * (1 - v)), 255});
+          px_bytes.insert(px_bytes.end(),
+                          {uint8_t(255 * v), uint8_t(80 + 100 * v), uint8_t(255 * (1 - v)), 255});
         }
       img.image.rgba = share_bytes(std::move(px_bytes));
       img.image.width = img.image.height = n;
@@ -147,7 +153,8 @@ Scene busy_page() {
         area.push_back(Close{});
         Group layer;
         layer.opacity = 0.5f;
-        layer.children.push_back(fill_node(area, {uint8_t(200 - 60 * band), 120, uint8_t(60 * band), 255}));
+        layer.children.push_back(
+            fill_node(area, {uint8_t(200 - 60 * band), 120, uint8_t(60 * band), 255}));
         axes.children.push_back(Node(std::move(layer)));
       }
     }
@@ -170,7 +177,8 @@ Scene busy_page() {
 Scene light_page() {
   Scene s;
   s.width = 640, s.height = 480;
-  s.nodes.push_back(stroke_node(polyline(800, 40, 600, 240, 150, 0.01, 3), {20, 60, 200, 255}, 1.0));
+  s.nodes.push_back(
+      stroke_node(polyline(800, 40, 600, 240, 150, 0.01, 3), {20, 60, 200, 255}, 1.0));
   s.nodes.push_back(stroke_node(rect(40, 30, 600, 450), {0, 0, 0, 255}, 1.0));
   if (auto font = load_font()) s.nodes.push_back(label(*font, "A light page", 280, 20, 12));
   return s;

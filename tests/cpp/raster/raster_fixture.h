@@ -68,7 +68,8 @@ inline Pixmap render_ok(const Scene& scene, bool transparent = false, double sca
 inline int max_difference(const Pixmap& a, const Pixmap& b) {
   if (a.width != b.width || a.height != b.height) return 256;
   int worst = 0;
-  for (size_t i = 0; i < a.data.size(); ++i) worst = std::max(worst, std::abs(a.data[i] - b.data[i]));
+  for (size_t i = 0; i < a.data.size(); ++i)
+    worst = std::max(worst, std::abs(a.data[i] - b.data[i]));
   return worst;
 }
 
@@ -81,7 +82,8 @@ inline void dump_png(const Pixmap& p, const std::string& name) {
   auto png = encode_png(straight.data, p.width, p.height, 72);
   if (!png) return;
   std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.value().data()), std::streamsize(png.value().size()));
+      .write(reinterpret_cast<const char*>(png.value().data()),
+             std::streamsize(png.value().size()));
 }
 
 }  // namespace cv::test

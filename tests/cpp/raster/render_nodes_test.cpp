@@ -22,10 +22,18 @@ TEST(RasterPath, BuilderRules) {
     std::vector<unsigned> cmds;
   } cases[] = {
       {"line without move starts at the origin", {LineTo{{5, 5}}}, true, {1, 2}},
-      {"move after move replaces it", {MoveTo{{1, 1}}, MoveTo{{2, 2}}, LineTo{{3, 3}}}, true, {1, 2}},
+      {"move after move replaces it",
+       {MoveTo{{1, 1}}, MoveTo{{2, 2}}, LineTo{{3, 3}}},
+       true,
+       {1, 2}},
       {"repeated close is dropped",
-       {MoveTo{{0, 0}}, LineTo{{1, 1}}, Close{}, Close{}}, true, {1, 2, 0x4f}},
-      {"trailing move is discarded", {MoveTo{{0, 0}}, LineTo{{1, 1}}, MoveTo{{9, 9}}}, true, {1, 2}},
+       {MoveTo{{0, 0}}, LineTo{{1, 1}}, Close{}, Close{}},
+       true,
+       {1, 2, 0x4f}},
+      {"trailing move is discarded",
+       {MoveTo{{0, 0}}, LineTo{{1, 1}}, MoveTo{{9, 9}}},
+       true,
+       {1, 2}},
       {"one point draws nothing", {MoveTo{{0, 0}}, Close{}}, false, {}},
       {"empty draws nothing", {}, false, {}},
       {"non-finite bounds draw nothing", {MoveTo{{0, 0}}, LineTo{{NAN, 1}}}, false, {}},
@@ -52,12 +60,13 @@ TEST(RenderNode, FillThenStrokeAndInvalidStrokesDrawSolidOrNothing) {
   const Pixmap solid = render_ok(page(100, 40, {stroked(line, kRed, 4)}));
   EXPECT_EQ(at(solid, 50, 20), (Rgba{255, 0, 0, 255}));
   // Invalid dash lists stroke solid.
-  for (std::vector<float> dash : std::vector<std::vector<float>>{
-           {3}, {2, -1}, {0, 0}, {1, NAN}, {1, 2, 3}, {3e38f, 3e38f}}) {
+  for (std::vector<float> dash :
+       std::vector<std::vector<float>>{{3}, {2, -1}, {0, 0}, {1, NAN}, {1, 2, 3}, {3e38f, 3e38f}}) {
     EXPECT_EQ(max_difference(render_ok(page(100, 40, {stroked(line, kRed, 4, dash)})), solid), 0)
         << dash.size();
   }
-  const Pixmap dashed = render_ok(page(100, 40, {stroked(line, kRed, 4, std::vector<float>{10, 10})}));
+  const Pixmap dashed =
+      render_ok(page(100, 40, {stroked(line, kRed, 4, std::vector<float>{10, 10})}));
   EXPECT_EQ(at(dashed, 10, 20), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(at(dashed, 20, 20), kWhite);  // x 15..25 is a gap
 
@@ -85,7 +94,8 @@ TEST(RenderNode, GroupOpacityCompositesOnce) {
   EXPECT_EQ(at(grouped, 5, 10), (Rgba{128, 0, 0, 128}));
   const Color half{255, 0, 0, 128};
   const Pixmap loose = render_ok(
-      page(50, 20, {filled(rect_path(0, 0, 30, 20), half), filled(rect_path(20, 0, 50, 20), half)}), true);
+      page(50, 20, {filled(rect_path(0, 0, 30, 20), half), filled(rect_path(20, 0, 50, 20), half)}),
+      true);
   EXPECT_GT(at(loose, 25, 10).a, at(loose, 5, 10).a);
 
   for (float opacity : {-0.5f, 0.0f}) {
@@ -106,10 +116,10 @@ TEST(RenderNode, NestedClipsNeverExceedTheOuterClip) {
   outer.children = {Node(inner)};
   const Pixmap p = render_ok(page(60, 40, {Node(outer)}));
   dump_png(p, "nested_clips");
-  EXPECT_EQ(at(p, 15, 20), kWhite);                   // outside the inner clip
-  EXPECT_EQ(at(p, 25, 20), (Rgba{255, 0, 0, 255}));   // inside both
-  EXPECT_EQ(at(p, 40, 20), kWhite);                   // outside the outer clip
-  const Rgba edge = at(p, 30, 20);  // the outer clip covers half of this column
+  EXPECT_EQ(at(p, 15, 20), kWhite);                  // outside the inner clip
+  EXPECT_EQ(at(p, 25, 20), (Rgba{255, 0, 0, 255}));  // inside both
+  EXPECT_EQ(at(p, 40, 20), kWhite);                  // outside the outer clip
+  const Rgba edge = at(p, 30, 20);                   // the outer clip covers half of this column
   EXPECT_NEAR(edge.g, 128, 1);
   EXPECT_EQ(edge, (Rgba{255, edge.g, edge.g, 255}));
 
@@ -195,8 +205,9 @@ SharedBytes read_font(const char* path) {
 }
 
 uint16_t glyph_of(const SharedBytes& font, char c) {
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->data()),
-                                   unsigned(font->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_blob_t* blob =
+      hb_blob_create(reinterpret_cast<const char*>(font->data()), unsigned(font->size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* face = hb_face_create(blob, 0);
   hb_font_t* hb = hb_font_create(face);
   hb_codepoint_t g = 0;
@@ -215,7 +226,8 @@ TEST(RenderNode, GlyphOutlinesAreFilledAtTheirOrigins) {
   run.font = {font, 0};
   run.size = 50;
   run.text = "H H";
-  run.glyphs = {{0, 0, 0, 0, glyph_of(font, 'H')}, {30, 0, 0, 1, glyph_of(font, ' ')},
+  run.glyphs = {{0, 0, 0, 0, glyph_of(font, 'H')},
+                {30, 0, 0, 1, glyph_of(font, ' ')},
                 {60, -20, 0, 2, glyph_of(font, 'H')}};
   text.runs = {run};
   const Pixmap p = render_ok(page(120, 80, {Node(text)}));

@@ -49,11 +49,11 @@ TEST(RenderPage, BandPlanFollowsSizeAndWorkThresholds) {
     uint64_t work;
     uint32_t rows, bands;
   } cases[] = {
-      {499, 500, 1u << 30, 500, 1},    // under 250,000 pixels
-      {1000, 1000, 399999, 1000, 1},   // light scene
-      {1000, 1000, 400000, 32, 32},    // 31 bands of 32 rows and one of 8
-      {3000, 100, 400000, 25, 4},      // as equal as possible
-      {100000, 32, 1u << 30, 32, 1},   // a single band's height
+      {499, 500, 1u << 30, 500, 1},   // under 250,000 pixels
+      {1000, 1000, 399999, 1000, 1},  // light scene
+      {1000, 1000, 400000, 32, 32},   // 31 bands of 32 rows and one of 8
+      {3000, 100, 400000, 25, 4},     // as equal as possible
+      {100000, 32, 1u << 30, 32, 1},  // a single band's height
       {10000, 33, 1u << 30, 17, 2},
   };
   for (const Case& c : cases) {
@@ -86,11 +86,8 @@ TEST(RenderPage, WorkEstimatePerNodeKind) {
     Node node;
     uint64_t work;
   } cases[] = {
-      {Node(path), 2 * 150},
-      {Node(text), 2 * 30 * 4},
-      {Node(image), 6000 >> 5},
-      {Node(markers), 5 * 4 * 12},
-      {Node(group), 2 * 75},
+      {Node(path), 2 * 150},       {Node(text), 2 * 30 * 4}, {Node(image), 6000 >> 5},
+      {Node(markers), 5 * 4 * 12}, {Node(group), 2 * 75},
   };
   for (const Case& c : cases) EXPECT_EQ(scene_work({c.node}, t), c.work) << c.node.index();
   PathNode far;
@@ -105,8 +102,10 @@ Scene busy_scene() {
   Path wave;
   for (int i = 0; i <= 3000; ++i) {
     const double x = 10 + i * 0.125, y = 150 + 120 * std::sin(i * 0.011) * std::cos(i * 0.0007);
-    if (i == 0) wave.push_back(MoveTo{{x, y}});
-    else wave.push_back(LineTo{{x, y}});
+    if (i == 0)
+      wave.push_back(MoveTo{{x, y}});
+    else
+      wave.push_back(LineTo{{x, y}});
   }
   s.nodes.push_back(filled(rect_path(20, 20, 380, 280), {230, 240, 250, 255}));
   s.nodes.push_back(stroked(wave, {20, 60, 200, 255}, 1.5));
@@ -128,7 +127,8 @@ Scene busy_scene() {
   m.stroke = edge;
   m.colors.emplace();
   for (int i = 0; i < 2000; ++i) {
-    m.positions.push_back({15 + (i * 37 % 370) + (i % 7) * 0.13, 15 + (i * 53 % 271) + (i % 5) * 0.21});
+    m.positions.push_back(
+        {15 + (i * 37 % 370) + (i % 7) * 0.13, 15 + (i * 53 % 271) + (i % 5) * 0.21});
     m.colors->push_back({uint8_t(i * 7), uint8_t(255 - i % 200), 90, 200});
   }
   g.children.push_back(Node(m));

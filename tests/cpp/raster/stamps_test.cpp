@@ -1,6 +1,7 @@
 // Marker stamping: phases, the compositing arithmetic, the switch at 64 marks, clipping at edges.
-#include "core/geometry.h"
 #include "raster/stamps.h"
+
+#include "core/geometry.h"
 #include "raster_fixture.h"
 
 namespace cv::test {
@@ -23,7 +24,7 @@ TEST(Stamps, PhaseAndTilePosition) {
     int32_t px, py;
   } cases[] = {
       {10.0, 10.0, 0, 5, 6},
-      {10.97, 10.0, 0, 6, 6},       // 7.76 eighths round up to the next whole pixel
+      {10.97, 10.0, 0, 6, 6},  // 7.76 eighths round up to the next whole pixel
       {10.5, 10.0, 4, 5, 6},
       {10.0, 10.25, 8 * 2, 5, 6},
       {10.9375, 10.0625, 8 * 1, 6, 6},  // 15/16 gives phase 0, 1/16 rounds up to phase 1
@@ -51,12 +52,24 @@ TEST(Stamps, BlitArithmetic) {
       {"partial source over", {64, 0, 0, 128}, {255, 255, 255, 255}, {}, 255, {191, 127, 127, 255}},
       {"zero coverage skips", {0, 0, 0, 0}, {9, 9, 9, 9}, {}, 255, {9, 9, 9, 9}},
       {"tinted", {255, 255, 255, 255}, {0, 0, 0, 0}, Color{255, 0, 0, 255}, 255, {255, 0, 0, 255}},
-      {"tinted at half alpha", {255, 255, 255, 255}, {0, 0, 0, 0}, Color{200, 100, 0, 128}, 255,
+      {"tinted at half alpha",
+       {255, 255, 255, 255},
+       {0, 0, 0, 0},
+       Color{200, 100, 0, 128},
+       255,
        {100, 50, 0, 128}},
-      {"tint coverage below 128 skips", {127, 127, 127, 127}, {5, 5, 5, 5}, Color{9, 9, 9, 1}, 255,
+      {"tint coverage below 128 skips",
+       {127, 127, 127, 127},
+       {5, 5, 5, 5},
+       Color{9, 9, 9, 1},
+       255,
        {5, 5, 5, 5}},
-      {"tint coverage of 128 draws", {128, 128, 128, 128}, {0, 0, 0, 0}, Color{255, 255, 255, 1},
-       255, {1, 1, 1, 1}},
+      {"tint coverage of 128 draws",
+       {128, 128, 128, 128},
+       {0, 0, 0, 0},
+       Color{255, 255, 255, 1},
+       255,
+       {1, 1, 1, 1}},
       {"partial mask scales", {255, 0, 0, 255}, {0, 0, 0, 0}, {}, 128, {128, 0, 0, 128}},
       {"zero mask skips", {255, 0, 0, 255}, {3, 3, 3, 3}, {}, 0, {3, 3, 3, 3}},
   };
@@ -78,8 +91,10 @@ TEST(Stamps, BlitClipsAtEveryEdgeWithoutWrapping) {
     blit_tile(dst.data(), 4, 3, tile, px, py, nullptr, nullptr);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) {
-        const bool inside = x >= int64_t(px) && x < int64_t(px) + 3 && y >= int64_t(py) && y < int64_t(py) + 3;
-        ASSERT_EQ(dst[(y * 4 + x) * 4], inside ? 255 : 0) << px << "," << py << " at " << x << "," << y;
+        const bool inside =
+            x >= int64_t(px) && x < int64_t(px) + 3 && y >= int64_t(py) && y < int64_t(py) + 3;
+        ASSERT_EQ(dst[(y * 4 + x) * 4], inside ? 255 : 0)
+            << px << "," << py << " at " << x << "," << y;
       }
   }
 }
@@ -102,8 +117,8 @@ TEST(Stamps, SixtyFourMarksAreStampedSixtyThreeAreNot) {
   EXPECT_LE(max_difference(p63, render_ok(page(100, 100, as_paths(m63)), true)), 1);
 
   const Pixmap p64 = render_ok(page(100, 100, {Node(m64)}), true);
-  auto tiles = build_stamp_tiles(*to_raster_path(m64.path), m64.fill, {}, FillRule::NonZero,
-                                 false, Affine());
+  auto tiles = build_stamp_tiles(*to_raster_path(m64.path), m64.fill, {}, FillRule::NonZero, false,
+                                 Affine());
   ASSERT_TRUE(tiles);
   EXPECT_EQ(tiles->fill.size(), 64u);
   EXPECT_TRUE(tiles->stroke.empty());
@@ -152,7 +167,7 @@ TEST(Stamps, ColouredMarksWithOutlines) {
   dump_png(p, "coloured_stamps");
   EXPECT_EQ(at(p, 12, 12), (Rgba{0, 0, 255, 255}));
   EXPECT_EQ(at(p, 32, 12), (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(at(p, 32, 4), (Rgba{0, 0, 0, 255}));       // outline over the fill's edge
+  EXPECT_EQ(at(p, 32, 4), (Rgba{0, 0, 0, 255}));  // outline over the fill's edge
   EXPECT_EQ(at(p, 32 + 7, 12), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(at(p, 22, 12), (Rgba{255, 255, 255, 255}));
 }
@@ -178,8 +193,8 @@ TEST(Stamps, BandedStampsMatchOneBandAtBandAndPageEdges) {
   m.stroke = Stroke{{0, 0, 0, 255}, 1, std::nullopt, LineCap::Butt, LineJoin::Round};
   for (int i = 0; i < 7000; ++i) {
     const double y = 32.0 * (i % 17) + (i % 5) * 0.4 - 0.5;  // across band boundaries
-    if (i % 3 == 0) m.positions.push_back({599.6, y});        // cut by the right edge
-    if (i % 3 == 1) m.positions.push_back({-1.3, y + 16});    // cut by the left edge
+    if (i % 3 == 0) m.positions.push_back({599.6, y});       // cut by the right edge
+    if (i % 3 == 1) m.positions.push_back({-1.3, y + 16});   // cut by the left edge
     if (i % 3 == 2) m.positions.push_back({20 + std::fmod(i * 7.77, 560), y});
   }
   const Scene s = page(600, 500, {Node(m)});

@@ -19,38 +19,29 @@ Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha) {
   return lut;
 }
 
-void map_entry_chunks(const ColorMapper& mapper, const double* values, size_t n,
-                      const EntryConsumer& consume) {
+void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, uint16_t* out) {
   // A full table holds every index; a short one is checked value by value on the calling thread,
   // so that the failure surfaces in order.
   const bool full_table = mapper.lut() && mapper.lut()->size() >= 1024;
-  const size_t chunks = (n + MAP_CHUNK - 1) / MAP_CHUNK;
-  auto run = [&](size_t chunk) {
-    const size_t begin = chunk * MAP_CHUNK, count = std::min(n - begin, MAP_CHUNK);
-    std::vector<uint16_t> entries(count);
-    for (size_t i = 0; i < count; ++i) {
-      auto mapped = mapper.map(values[begin + i]);
+  auto run = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      auto mapped = mapper.map(values[i]);
       if (!mapped) {
-        entries[i] = NO_COLOR;
+        out[i] = NO_COLOR;
         continue;
       }
       if (!full_table) mapper.entry(mapped->index);
-      entries[i] = mapped->index;
+      out[i] = mapped->index;
     }
-    consume(chunk, begin, entries.data(), count);
   };
+  const size_t chunks = (n + MAP_CHUNK - 1) / MAP_CHUNK;
   if (chunks <= 1 || !full_table) {
-    for (size_t c = 0; c < chunks; ++c) run(c);
+    run(0, n);
     return;
   }
-  parallel::for_each_index(chunks, run);
-}
-
-void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, uint16_t* out) {
-  map_entry_chunks(mapper, values, n,
-                   [out](size_t, size_t begin, const uint16_t* entries, size_t count) {
-                     std::copy(entries, entries + count, out + begin);
-                   });
+  parallel::for_each_index(chunks, [&](size_t chunk) {
+    run(chunk * MAP_CHUNK, std::min(n, (chunk + 1) * MAP_CHUNK));
+  });
 }
 
 }  // namespace cv

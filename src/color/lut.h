@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "color/colorspace.h"
@@ -20,17 +19,8 @@ Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha);
 // Marks a value the mapper gives no colour (shown as (0, 0, 0, 0)).
 inline constexpr uint16_t NO_COLOR = 256;
 
-// Values per chunk of map_entry_chunks.
+// Values per task when mapping in parallel.
 inline constexpr size_t MAP_CHUNK = size_t(1) << 16;
-
-// Maps the values chunk by chunk of MAP_CHUNK (the last may be shorter) and hands each chunk's
-// entry indices (or NO_COLOR) to consume(chunk, begin, entries, count). With a full table the
-// chunks run in parallel, so consume must write disjoint memory per chunk; with a short table they
-// run in order on the calling thread, and the first index past the table is an internal failure.
-using EntryConsumer =
-    std::function<void(size_t chunk, size_t begin, const uint16_t* entries, size_t count)>;
-void map_entry_chunks(const ColorMapper& mapper, const double* values, size_t n,
-                      const EntryConsumer& consume);
 
 // Each value's table entry index, or NO_COLOR; out has n entries. An index past the mapper's table
 // is an internal failure. Results are collected as indices so that callers can share one result

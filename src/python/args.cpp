@@ -1,8 +1,11 @@
 #include "python/args.h"
 
+#include "parallel/pool.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <limits>
@@ -67,6 +70,21 @@ bool convert_integer(PyObject* o, T& out) {
   return true;
 }
 
+// Copies a large array in pieces on the task pool: first touching fresh pages costs more than the
+// copy itself, and two cores share that cost.
+void copy_doubles(const double* from, size_t n, double* to) {
+  constexpr size_t kPiece = size_t(1) << 19;  // 4 MiB
+  size_t pieces = (n + kPiece - 1) / kPiece;
+  if (pieces < 4) {
+    std::memcpy(to, from, n * sizeof(double));
+    return;
+  }
+  parallel::for_each_index(pieces, [&](size_t k) {
+    size_t begin = k * kPiece, count = std::min(kPiece, n - begin);
+    std::memcpy(to + begin, from + begin, count * sizeof(double));
+  });
+}
+
 // The buffer fast path: a native, aligned, one-dimensional, C-contiguous float64 buffer.
 // Returns 1 when it converted, 0 to fall back to the sequence path, -1 on error.
 int f64_from_buffer(PyObject* o, F64Data& out) {
@@ -87,9 +105,8 @@ int f64_from_buffer(PyObject* o, F64Data& out) {
     return 0;
   }
   decltype(F64Data::values) values(size_t(view.len) / 8);
-  int status = PyBuffer_ToContiguous(values.data(), &view, Py_ssize_t(values.size() * 8), 'C');
+  copy_doubles(static_cast<const double*>(view.buf), values.size(), values.data());
   PyBuffer_Release(&view);
-  if (status < 0) return -1;
   out.values = std::move(values);
   return 1;
 }

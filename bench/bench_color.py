@@ -4,32 +4,14 @@ Prints each timing pair and the ratio peer time / our time (above 1 means we are
 the results is left out of both timings.
 """
 
-import os
-import sys
-import time
-from pathlib import Path
+import matplotlib
+import numpy as np
+from matplotlib import colors as mcolors
 
-ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / os.environ.get("CV_BUILD_DIR", "build") / "python"))
-
-import matplotlib  # noqa: E402
-import numpy as np  # noqa: E402
-from matplotlib import colors as mcolors  # noqa: E402
-
-import _corvanta_core as cc  # noqa: E402
+from _common import best_of, core as cc
 
 N = 10_000_000
 REPEATS = 3
-
-
-def best_of(fn):
-    best = float("inf")
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        result = fn()
-        best = min(best, time.perf_counter() - start)
-        del result
-    return best
 
 
 def main():
@@ -44,8 +26,8 @@ def main():
     ]
     print(f"map_colors, {N:.0e} values, best of {REPEATS}")
     for norm_name, norm, vmin, vmax in cases:
-        ours = best_of(lambda: cc.map_colors(values, lut, vmin, vmax, norm_name))
-        peer = best_of(lambda: cmap(norm(values), bytes=True))
+        ours = best_of(lambda: cc.map_colors(values, lut, vmin, vmax, norm_name), REPEATS)
+        peer = best_of(lambda: cmap(norm(values), bytes=True), REPEATS)
         print(
             f"  {norm_name:7s} ours {ours * 1e3:8.1f} ms   matplotlib {peer * 1e3:8.1f} ms   "
             f"ratio {peer / ours:5.2f}x  (target 3x)"

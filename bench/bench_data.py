@@ -3,34 +3,12 @@
 Prints each timing pair and the ratio peer time / our time (above 1 means we are faster).
 """
 
-import os
-import sys
-import time
-from pathlib import Path
-
 import numpy as np
 
-ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / os.environ.get("CV_BUILD_DIR", "build") / "python"))
+import contourpy
+from scipy import stats
 
-import _corvanta_core as cc  # noqa: E402
-import contourpy  # noqa: E402
-from scipy import stats  # noqa: E402
-
-
-def best(fn, repeat):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
-
-
-def report(name, ours, peer, peer_name, target):
-    ratio = peer / ours
-    print(f"{name:<40} ours {ours * 1e3:8.2f} ms  {peer_name} {peer * 1e3:8.2f} ms  "
-          f"ratio {ratio:5.2f}x  (target {target})")
+from _common import best_of, core as cc, report
 
 
 def main():
@@ -38,21 +16,21 @@ def main():
 
     values = rng.normal(size=10**7)
     report("histogram 1e7 values, 100 bins",
-           best(lambda: cc.histogram(values, 100), 5),
-           best(lambda: np.histogram(values, 100), 5), "numpy", ">= 1.5x")
+           best_of(lambda: cc.histogram(values, 100), 5),
+           best_of(lambda: np.histogram(values, 100), 5), "numpy", ">= 1.5x")
 
     xs, ys = rng.normal(size=10**6), rng.normal(size=10**6)
     report("hist2d 1e6 points, 200x200",
-           best(lambda: cc.hist2d(xs, ys, 200, 200, -3, 3, -3, 3), 5),
-           best(lambda: np.histogram2d(xs, ys, 200, [[-3, 3], [-3, 3]]), 5), "numpy", ">= 3x")
+           best_of(lambda: cc.hist2d(xs, ys, 200, 200, -3, 3, -3, 3), 5),
+           best_of(lambda: np.histogram2d(xs, ys, 200, [[-3, 3], [-3, 3]]), 5), "numpy", ">= 3x")
 
     samples = rng.normal(size=10**4)
     grid = np.linspace(-4, 4, 512)
     h = len(samples) ** -0.2 * samples.std()
     scipy_kde = stats.gaussian_kde(samples, bw_method=h / samples.std(ddof=1))
     report("gaussian_kde 1e4 samples, 512 points",
-           best(lambda: cc.gaussian_kde(samples, grid, h), 5),
-           best(lambda: scipy_kde(grid), 5), "scipy", ">= 1x")
+           best_of(lambda: cc.gaussian_kde(samples, grid, h), 5),
+           best_of(lambda: scipy_kde(grid), 5), "scipy", ">= 1x")
 
     y, x = np.mgrid[0:1000, 0:1000] / 1000.0
     z = np.sin(12 * x) * np.cos(9 * y) + 0.3 * np.sin(40 * x * y)
@@ -60,8 +38,8 @@ def main():
     flat = z.ravel()
     gen = contourpy.contour_generator(z=z, name="serial")
     report("contour_lines 1000x1000, 10 levels",
-           best(lambda: cc.contour_lines(flat, 1000, 1000, levels), 3),
-           best(lambda: [gen.lines(level) for level in levels], 3), "contourpy", "within 1.5x")
+           best_of(lambda: cc.contour_lines(flat, 1000, 1000, levels), 3),
+           best_of(lambda: [gen.lines(level) for level in levels], 3), "contourpy", "within 1.5x")
 
 
 if __name__ == "__main__":

@@ -4,17 +4,10 @@ measure_text over 10,000 tick-label-like strings vs RendererAgg.get_text_width_h
 the same strings and the same family (target: at least 5x faster), and add_text of 10,000 labels
 (time per label). Best of a few repeats, all in one process.
 """
-import os
-import sys
-import time
-from pathlib import Path
+from matplotlib.backends.backend_agg import RendererAgg
+from matplotlib.font_manager import FontProperties
 
-ROOT = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(ROOT / os.environ.get("CV_BUILD_DIR", "build") / "python"))
-
-import _corvanta_core as cc  # noqa: E402
-from matplotlib.backends.backend_agg import RendererAgg  # noqa: E402
-from matplotlib.font_manager import FontProperties  # noqa: E402
+from _common import best_of, core as cc
 
 N = 10_000
 REPEATS = 3
@@ -42,33 +35,24 @@ def tick_labels(n):
     return out
 
 
-def best(fn):
-    times = []
-    for _ in range(REPEATS):
-        t0 = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t0)
-    return min(times)
-
-
 def main():
     labels = tick_labels(N)
     family = cc.resolved_font_name()
     scene = cc.Scene(600, 400)
     measure = scene.measure_text
-    ours = best(lambda: [measure(t, SIZE) for t in labels])
+    ours = best_of(lambda: [measure(t, SIZE) for t in labels], REPEATS)
 
     renderer = RendererAgg(600, 400, 72)
     prop = FontProperties(family=family, size=SIZE)
-    theirs = best(lambda: [renderer.get_text_width_height_descent(t, prop, ismath=False)
-                           for t in labels])
+    theirs = best_of(lambda: [renderer.get_text_width_height_descent(t, prop, ismath=False)
+                           for t in labels], REPEATS)
 
     def add_all():
         s = cc.Scene(600, 400)
         for i, t in enumerate(labels):
             s.add_text(10.0, 20.0 + i % 300, t, SIZE)
 
-    added = best(add_all)
+    added = best_of(add_all, REPEATS)
 
     print(f"body family: {family}")
     print(f"measure_text x{N}: ours {ours * 1e3:.1f} ms, matplotlib {theirs * 1e3:.1f} ms, "

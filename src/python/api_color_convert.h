@@ -13,14 +13,7 @@ inline PyObject* color_to_py(const Vec3& v) { return to_py_tuple(v[0], v[1], v[2
 
 template <typename Colors>
 PyObject* colors_to_py(const Colors& colors) {
-  Ref list(PyList_New(Py_ssize_t(colors.size())));
-  if (!list) return nullptr;
-  for (size_t i = 0; i < colors.size(); ++i) {
-    PyObject* item = color_to_py(colors[i]);
-    if (!item) return nullptr;
-    PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-  }
-  return list.release();
+  return to_py_list(colors, [](const auto& c) { return color_to_py(c); });
 }
 
 }  // namespace cv::py

@@ -36,14 +36,7 @@ bool convert(PyObject* o, StopArg& out) {
 }
 
 PyObject* names_to_py(const std::vector<std::string_view>& names) {
-  Ref list(PyList_New(Py_ssize_t(names.size())));
-  if (!list) return nullptr;
-  for (size_t i = 0; i < names.size(); ++i) {
-    PyObject* item = to_py(names[i]);
-    if (!item) return nullptr;
-    PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-  }
-  return list.release();
+  return to_py_list(names, [](std::string_view name) { return to_py(name); });
 }
 
 // The result list of map_colors. Values are mapped to entry indices with the interpreter lock

@@ -140,15 +140,7 @@ PyType_Spec AXES_LAYOUT_SPEC = {"builtins.AxesLayout", sizeof(Wrapper<AxesLayout
 // ---- Layout ----
 
 PyObject* layout_axes(PyObject* self, void*) {
-  const std::vector<AxesLayout>& axes = record_of<Layout>(self).axes;
-  Ref list(PyList_New(Py_ssize_t(axes.size())));
-  if (!list) return nullptr;
-  for (size_t i = 0; i < axes.size(); ++i) {
-    PyObject* item = axes_layout_to_py(axes[i]);
-    if (!item) return nullptr;
-    PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-  }
-  return list.release();
+  return to_py_list(record_of<Layout>(self).axes, axes_layout_to_py);
 }
 
 template <Rect Layout::*Field>

@@ -4,6 +4,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,16 +61,23 @@ PyObject* to_py(const std::pair<A, B>& p) {
   return to_py_tuple(p.first, p.second);
 }
 
-template <typename T>
-PyObject* to_py(const std::vector<T>& items) {
-  Ref list(PyList_New(Py_ssize_t(items.size())));
+// A list of convert(item) for every item; nullptr (error set) if any conversion fails.
+template <typename Items, typename Convert>
+PyObject* to_py_list(const Items& items, Convert&& convert) {
+  Ref list(PyList_New(Py_ssize_t(std::size(items))));
   if (!list) return nullptr;
-  for (size_t i = 0; i < items.size(); ++i) {
-    PyObject* item = to_py(items[i]);
+  Py_ssize_t i = 0;
+  for (const auto& value : items) {
+    PyObject* item = convert(value);
     if (!item) return nullptr;
-    PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
+    PyList_SET_ITEM(list.get(), i++, item);
   }
   return list.release();
+}
+
+template <typename T>
+PyObject* to_py(const std::vector<T>& items) {
+  return to_py_list(items, [](const T& item) { return to_py(item); });
 }
 
 // A tuple of converted items; nullptr (error set) if any conversion fails.

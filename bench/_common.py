@@ -12,12 +12,13 @@ import _corvanta_core as core  # noqa: E402
 
 
 def best_of(fn, repeats=5):
-    """Best wall time of `repeats` calls, in seconds."""
+    """Best wall time of `repeats` calls, in seconds; freeing the result is not timed."""
     best = float("inf")
     for _ in range(repeats):
         t0 = time.perf_counter()
-        fn()
+        result = fn()
         best = min(best, time.perf_counter() - t0)
+        del result
     return best
 
 

@@ -2,8 +2,10 @@
 
 The renderer has no Python entry of its own (to_png calls it), so the comparison runs in its native
 benchmark, render_bench, built next to the module. Both modes alternate within one process so that
-load from elsewhere on the machine hits them alike; a busy page must gain at least 1.6x on two
-cores, and a page only just heavy enough for bands must not get slower.
+load from elsewhere on the machine hits them alike. A busy page (dense lines, a colour-mapped
+scatter, an image, translucent clipped panels, labels) must gain at least 1.6x on two cores; a page
+only just heavy enough for bands, and a page of 50,000 tiny separate shapes (per-node overhead
+rather than pixels), must not get slower.
 """
 import re
 import subprocess
@@ -31,7 +33,7 @@ def main():
             print(f"skipped: {EXE} is not built")
             return 0
     ok = True
-    for kind, repeats, target in (("busy", 9, 1.6), ("light", 41, 1.0)):
+    for kind, repeats, target in (("busy", 9, 1.6), ("light", 41, 1.0), ("many", 15, 1.0)):
         plan, single, banded = run(kind, repeats)
         ratio = single / banded
         print(f"{kind + ' page (' + plan + ')':<64} one band {single:8.2f} ms   banded "

@@ -24,14 +24,13 @@ void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, u
   // so that the failure surfaces in order.
   const bool full_table = mapper.lut() && mapper.lut()->size() >= 1024;
   auto run = [&](size_t begin, size_t end) {
+    if (full_table) {
+      for (size_t i = begin; i < end; ++i) out[i] = mapper.entry_index(values[i]);
+      return;
+    }
     for (size_t i = begin; i < end; ++i) {
-      auto mapped = mapper.map(values[i]);
-      if (!mapped) {
-        out[i] = NO_COLOR;
-        continue;
-      }
-      if (!full_table) mapper.entry(mapped->index);
-      out[i] = mapped->index;
+      out[i] = mapper.entry_index(values[i]);
+      if (out[i] != NO_COLOR) mapper.entry(uint8_t(out[i]));
     }
   };
   const size_t chunks = (n + MAP_CHUNK - 1) / MAP_CHUNK;

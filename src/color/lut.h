@@ -17,7 +17,7 @@ namespace cv {
 Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha);
 
 // Marks a value the mapper gives no colour (shown as (0, 0, 0, 0)).
-inline constexpr uint16_t NO_COLOR = 256;
+inline constexpr uint16_t NO_COLOR = ColorMapper::NO_COLOR;
 
 // Values per task when mapping in parallel.
 inline constexpr size_t MAP_CHUNK = size_t(1) << 16;

@@ -1,6 +1,8 @@
 // Axis scales and colour norms (one small value type), and values -> lookup-table colours.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -27,13 +29,15 @@ struct ScaleFn : std::variant<LinearScale, LogScale, SymLogScale, LogitScale> {
 };
 
 // u in single precision times 255, rounded half away from zero, saturated into 0..255 (NaN and
-// negatives give 0). Truncation plus a half test rounds like std::round without a library call.
+// negatives give 0). The clamps use the SSE min/max instructions, whose NaN rule (the second operand
+// wins) sends NaN to 0, so random data costs no mispredicted branches; truncation plus a half test
+// rounds like std::round without a library call.
 inline uint8_t lut_index(double u) {
-  float scaled = float(u) * 255.0f;
-  if (!(scaled > 0)) return 0;
-  if (scaled >= 254.5f) return 255;
-  int whole = int(scaled);
-  return uint8_t(whole + (scaled - float(whole) >= 0.5f ? 1 : 0));
+  __m128 scaled = _mm_set_ss(float(u) * 255.0f);
+  scaled = _mm_min_ss(_mm_max_ss(scaled, _mm_setzero_ps()), _mm_set_ss(255.0f));
+  float c = _mm_cvtss_f32(scaled);
+  int whole = int(c);
+  return uint8_t(whole + (c - float(whole) >= 0.5f ? 1 : 0));
 }
 
 struct MappedColor {
@@ -48,18 +52,31 @@ class ColorMapper {
 
   // No value when the transformed value is NaN or infinite.
   std::optional<MappedColor> map(double v) const {
-    double t = norm_.index() == 0 ? v : norm_.forward(v);
+    double t = transform(v);
     if (!std::isfinite(t)) return std::nullopt;
-    double u = (t - lo_) / span_;
-    if (u < 0) u = 0;
-    if (u > 1) u = 1;  // NaN passes unchanged
+    double u = normalise(t);
     return MappedColor{u, lut_index(u)};
+  }
+  // The entry index of a value, or NO_COLOR; free of branches on the data for the linear norm.
+  static constexpr uint16_t NO_COLOR = 256;
+  uint16_t entry_index(double v) const {
+    double t = transform(v);
+    uint16_t index = lut_index((t - lo_) / span_);  // lut_index clamps as normalise would
+    return std::isfinite(t) ? index : NO_COLOR;
   }
   // The table entry's four bytes; an index past the table is an internal failure.
   Color entry(uint8_t index) const;
   const SharedBytes& lut() const { return lut_; }
 
  private:
+  double transform(double v) const { return norm_.index() == 0 ? v : norm_.forward(v); }
+  // (t - lo) / span clamped to [0, 1]; NaN passes unchanged.
+  double normalise(double t) const {
+    double u = (t - lo_) / span_;
+    u = u < 0 ? 0 : u;
+    return u > 1 ? 1 : u;
+  }
+
   SharedBytes lut_;
   ScaleFn norm_;
   double lo_, span_;

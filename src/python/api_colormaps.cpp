@@ -11,6 +11,7 @@
 #include "color/lut.h"
 #include "color/registry.h"
 #include "core/scale.h"
+#include "parallel/pool.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 
@@ -52,14 +53,34 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
   }
   colours[NO_COLOR] = Ref(to_py_tuple(0, 0, 0, 0));
   if (!colours[NO_COLOR]) return nullptr;
-  std::vector<uint16_t> entries(n);
+  std::vector<uint16_t, UninitAllocator<uint16_t>> entries(n);
   if (auto failure = without_gil([&] { map_to_entries(mapper, values, n, entries.data()); })) {
     return raise(*failure);
   }
   Ref list(PyList_New(Py_ssize_t(n)));
   if (!list) return nullptr;
+  // The slots are filled by the task pool while this thread holds the interpreter lock, so no
+  // Python code runs meanwhile; the workers store borrowed pointers and count them, and the counts
+  // become references afterwards, on this thread.
   PyObject** slots = PySequence_Fast_ITEMS(list.get());
-  for (size_t i = 0; i < n; ++i) slots[i] = Py_NewRef(colours[entries[i]].get());
+  PyObject* shared[NO_COLOR + 1];
+  for (size_t k = 0; k <= NO_COLOR; ++k) shared[k] = colours[k].get();
+  const size_t chunks = (n + MAP_CHUNK - 1) / MAP_CHUNK;
+  std::vector<std::array<Py_ssize_t, NO_COLOR + 1>> uses(chunks);
+  parallel::for_each_index(chunks, [&](size_t chunk) {
+    auto& counted = uses[chunk];
+    counted.fill(0);
+    size_t begin = chunk * MAP_CHUNK, end = std::min(n, begin + MAP_CHUNK);
+    for (size_t i = begin; i < end; ++i) {
+      slots[i] = shared[entries[i]];
+      ++counted[entries[i]];
+    }
+  });
+  for (size_t k = 0; k <= NO_COLOR; ++k) {
+    Py_ssize_t total = 0;
+    for (const auto& counted : uses) total += counted[k];
+    if (total) Py_SET_REFCNT(shared[k], Py_REFCNT(shared[k]) + total);
+  }
   return list.release();
 }
 

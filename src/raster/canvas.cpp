@@ -84,7 +84,8 @@ void Canvas::rasterize(const Surface& s, const EdgeSet& set, FillRule rule, doub
 
 void Canvas::fill(const Surface& s, const EdgeSet& set, FillRule rule, Color color,
                   const Mask* mask, double dx, double dy) {
-  if (color.a == 0) return;
+  if (color.a == 0 || !set.valid) return;
+  if (double(set.bottom) + dy < 0 || double(set.top) + dy >= double(s.rows)) return;
   const agg::rgba8 c = premultiplied(color);
   with_renderer(s, mask, [&](auto& rb) {
     rasterize(s, set, rule, dx, dy, [&] { agg::render_scanlines_aa_solid(ras_, sl_, rb, c); });

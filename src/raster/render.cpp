@@ -27,15 +27,27 @@ std::string one_decimal(double v) {
 
 // Draws the root nodes into one band; returns the failure message, empty on success.
 std::string draw_band(const Scene& scene, const Surface& s, bool transparent, const Affine& base,
-                      uint32_t page_rows, const RenderCache* cache) {
+                      uint32_t page_rows) {
   fill_background(s, transparent);
   Canvas canvas;
-  BandContext ctx{canvas, page_rows, cache};
+  BandContext ctx{canvas, page_rows, nullptr};
   for (const Node& node : scene.nodes) {
     render_node(ctx, s, node, base, nullptr);
     if (!canvas.error.empty()) break;
   }
   return canvas.error;
+}
+
+// Draws band k of a banded render: only the root nodes the cache lists for its rows.
+void draw_cached_band(const RenderCache& cache, size_t k, const Surface& s, bool transparent,
+                      const Affine& base, uint32_t page_rows) {
+  fill_background(s, transparent);
+  Canvas canvas;
+  BandContext ctx{canvas, page_rows, &cache};
+  for (uint32_t i = cache.band_start[k]; i < cache.band_start[k + 1]; ++i) {
+    ctx.cursor = cache.band_roots[i];
+    render_node(ctx, s, *cache.order[ctx.cursor], base, nullptr);
+  }
 }
 
 }  // namespace
@@ -75,7 +87,7 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   if (banding == Banding::Automatic) plan = plan_bands(w, h, scene_work(scene.nodes, base));
   if (!plan.cached) {
     const Surface page{out.data.data(), w, h, 0};
-    std::string error = draw_band(scene, page, transparent, base, h, nullptr);
+    std::string error = draw_band(scene, page, transparent, base, h);
     if (!error.empty()) return value_error(error);
     return out;
   }
@@ -83,16 +95,13 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   RenderCache cache;
   auto built = build_render_cache(scene.nodes, base, h, int32_t(plan.rows_per_band), cache);
   if (!built) return built.failure();
-  std::vector<std::string> errors(plan.bands);
+  // Fonts were read while the cache was built, so band drawing cannot fail.
   parallel::for_each_index(plan.bands, [&](size_t k) {
     const uint32_t top = uint32_t(k) * plan.rows_per_band;
     const uint32_t rows = std::min(plan.rows_per_band, h - top);
     const Surface band{out.data.data() + size_t(top) * w * 4, w, rows, top};
-    errors[k] = draw_band(scene, band, transparent, base, h, &cache);
+    draw_cached_band(cache, k, band, transparent, base, h);
   });
-  for (const std::string& error : errors) {
-    if (!error.empty()) return value_error(error);
-  }
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "raster/render_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "parallel/pool.h"
@@ -75,89 +77,205 @@ StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, cons
 
 namespace {
 
-// One piece of cache work found while walking the tree; pieces are built in parallel.
-struct Job {
-  const Node* node;
-  Affine transform;
-};
-
-struct JobResult {
-  std::optional<PreparedShape> shape;
-  std::optional<std::vector<EdgeSet>> glyphs;
-  std::optional<Pixmap> image;
-  PixelSize image_size;
-  std::optional<StampTiles> stamps;
-  std::optional<StampLayout> stamp_layout;
-  std::optional<Failure> failure;
-};
-
-void collect_jobs(const std::vector<Node>& nodes, const Affine& t, std::vector<Job>& jobs) {
+size_t count_nodes(const std::vector<Node>& nodes) {
+  size_t n = nodes.size();
   for (const Node& node : nodes) {
+    if (const auto* group = std::get_if<Group>(&node)) n += count_nodes(group->children);
+  }
+  return n;
+}
+
+// Pre-order entries for the tree, with the node and the transform it is drawn under.
+void collect(const std::vector<Node>& nodes, const Affine& t, RenderCache& cache,
+             std::vector<Affine>& transforms) {
+  for (const Node& node : nodes) {
+    const size_t index = cache.nodes.size();
+    cache.nodes.emplace_back();
+    cache.nodes[index].node = std::visit([](const auto& v) -> const void* { return &v; },
+                                         static_cast<const Node::variant&>(node));
+    cache.order.push_back(&node);
+    transforms.push_back(t);
     if (const auto* group = std::get_if<Group>(&node)) {
-      const Affine inner = t.then_inner(group->transform);
-      if (group->clip) jobs.push_back({&node, inner});
-      collect_jobs(group->children, inner, jobs);
-    } else if (const auto* m = std::get_if<MarkersNode>(&node)) {
-      if (m->positions.size() >= kMinStampedMarkers) jobs.push_back({&node, t});
-    } else {
-      jobs.push_back({&node, t});
+      collect(group->children, t.then_inner(group->transform), cache, transforms);
     }
+    cache.nodes[index].subtree_end = uint32_t(cache.nodes.size());
   }
 }
 
-JobResult run_job(const Job& job, const EdgeLayout& layout) {
-  JobResult r;
-  const Affine& t = job.transform;
-  if (const auto* p = std::get_if<PathNode>(job.node)) {
-    r.shape = prepare_path(*p, t, layout);
-  } else if (const auto* g = std::get_if<Group>(job.node)) {
-    r.shape = prepare_clip(*g->clip, t, layout);
-  } else if (const auto* text = std::get_if<TextNode>(job.node)) {
+// What a node's preparation yields besides its PreparedNode; only images, stamped markers and
+// unreadable text have any, so most nodes carry none.
+struct Extra {
+  std::optional<Failure> failure;
+  std::optional<Pixmap> image;
+  PixelSize size;
+  std::optional<StampTiles> tiles;
+};
+
+void widen(PreparedNode& p, const EdgeSet& set) {
+  if (!set.valid) return;
+  p.top = std::min(p.top, set.top), p.bottom = std::max(p.bottom, set.bottom);
+}
+
+constexpr size_t kLazyPathElements = 16;
+
+// Conservative device rows of a path node from its points, widened by what its stroke can add
+// (a miter reaches at most twice the width from the path at the limit of 4).
+void path_rows(const PathNode& node, const Affine& t, PreparedNode& p) {
+  double lo = INFINITY, hi = -INFINITY;
+  for (const PathElement& e : node.path) {
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          auto add = [&](Point q) {
+            const double y = t.b * q.x + t.d * q.y + t.f;
+            lo = std::min(lo, y), hi = std::max(hi, y);
+          };
+          if constexpr (std::is_same_v<T, QuadTo>) add(v.c);
+          if constexpr (std::is_same_v<T, CurveTo>) add(v.c1), add(v.c2);
+          if constexpr (!std::is_same_v<T, Close>) add(v.p);
+        },
+        e);
+  }
+  double margin = 2;
+  if (node.stroke) {
+    const double scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+    margin += std::fabs(node.stroke->width) * 2 * scale;
+  }
+  p.top = float(lo - margin), p.bottom = float(hi + margin);
+  if (!(std::isfinite(p.top) && std::isfinite(p.bottom))) p.top = -INFINITY, p.bottom = INFINITY;
+  if (node.path.empty()) p.top = INFINITY, p.bottom = -INFINITY;
+}
+
+// Prepares one node (groups only their clip); failures are unreadable fonts.
+void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, PreparedNode& p,
+             std::unique_ptr<Extra>& extra) {
+  // Leaves start empty and widen to what they draw; groups are widened from their children.
+  p.top = INFINITY, p.bottom = -INFINITY;
+  if (const auto* path = std::get_if<PathNode>(&node)) {
+    if (path->path.size() <= kLazyPathElements) {
+      // Building and holding the geometry of many tiny shapes costs more than each band that
+      // meets one (one or two bands) building it again; taller ones are built here once.
+      path_rows(*path, t, p);
+      if (double(p.bottom) - double(p.top) <= 2.0 * layout.slab_rows) return;
+      p.top = INFINITY, p.bottom = -INFINITY;
+    }
+    p.geometry = std::make_unique<PreparedGeometry>();
+    p.geometry->shape = prepare_path(*path, t, layout);
+    widen(p, p.geometry->shape.fill), widen(p, p.geometry->shape.stroke);
+  } else if (const auto* group = std::get_if<Group>(&node)) {
+    if (group->clip) {
+      p.geometry = std::make_unique<PreparedGeometry>();
+      p.geometry->shape = prepare_clip(*group->clip, t.then_inner(group->transform), layout);
+    }
+  } else if (const auto* text = std::get_if<TextNode>(&node)) {
     auto glyphs = text_glyph_edges(*text, t, layout);
     if (!glyphs) {
-      r.failure = glyphs.failure();
-    } else {
-      r.glyphs = std::move(glyphs).value();
+      extra = std::make_unique<Extra>();
+      extra->failure = glyphs.failure();
+      return;
     }
-  } else if (const auto* image = std::get_if<ImageNode>(job.node)) {
-    r.image_size = image_target_size(*image, t);
-    r.image = image_pixmap(image->image, r.image_size.width, r.image_size.height);
-  } else if (const auto* m = std::get_if<MarkersNode>(job.node)) {
-    if (auto shape = to_raster_path(m->path)) {
-      r.stamps = build_stamp_tiles(*shape, m->fill, marker_stroke(*m), m->fill_rule,
+    p.geometry = std::make_unique<PreparedGeometry>();
+    p.geometry->glyphs = std::move(glyphs).value();
+    for (const EdgeSet& g : p.geometry->glyphs) widen(p, g);
+  } else if (const auto* im = std::get_if<ImageNode>(&node)) {
+    extra = std::make_unique<Extra>();
+    extra->size = image_target_size(*im, t);
+    extra->image = image_pixmap(im->image, extra->size.width, extra->size.height);
+    if (extra->image) {
+      for (Point corner : {Point{im->x0, im->y0}, Point{im->x1, im->y0}, Point{im->x0, im->y1},
+                           Point{im->x1, im->y1}}) {
+        const double y = t.apply(corner).y;
+        p.top = std::min(p.top, float(y) - 1), p.bottom = std::max(p.bottom, float(y) + 1);
+      }
+      if (!(p.top <= p.bottom)) p.top = -INFINITY, p.bottom = INFINITY;
+    }
+  } else if (const auto* m = std::get_if<MarkersNode>(&node)) {
+    p.top = -INFINITY, p.bottom = INFINITY;  // drawn mark by mark unless stamped
+    if (m->positions.size() < kMinStampedMarkers) return;
+    auto shape = to_raster_path(m->path);
+    if (!shape) return;
+    auto tiles = build_stamp_tiles(*shape, m->fill, marker_stroke(*m), m->fill_rule,
                                    m->colors.has_value(), t);
-      if (r.stamps) r.stamp_layout = layout_stamps(*m, *r.stamps, t, layout);
+    if (!tiles) return;
+    p.geometry = std::make_unique<PreparedGeometry>();
+    const StampLayout& stamps = *(p.geometry->stamps = layout_stamps(*m, *tiles, t, layout));
+    p.top = INFINITY, p.bottom = -INFINITY;
+    for (const StampPlacement& s : stamps.placements) {
+      p.top = std::min(p.top, float(s.py));
+      p.bottom = std::max(p.bottom, float(int64_t(s.py) + tiles->tile_height));
     }
+    extra = std::make_unique<Extra>();
+    extra->tiles = std::move(tiles);
   }
-  return r;
 }
 
 }  // namespace
 
 Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
                                 int32_t band_rows, RenderCache& cache) {
-  std::vector<Job> jobs;
-  collect_jobs(nodes, t, jobs);
-  std::vector<JobResult> results(jobs.size());
+  const size_t total = count_nodes(nodes);
+  std::vector<Affine> transforms;
+  transforms.reserve(total);
+  cache.nodes.reserve(total);
+  cache.order.reserve(total);
+  collect(nodes, t, cache, transforms);
+  const size_t n = cache.nodes.size();
+  const std::vector<const Node*>& by_index = cache.order;
   const EdgeLayout layout{true, page_rows, band_rows};
-  parallel::for_each_index(jobs.size(), [&](size_t i) { results[i] = run_job(jobs[i], layout); });
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    JobResult& r = results[i];
-    if (r.failure) return *r.failure;
-    const Node* node = jobs[i].node;
-    if (r.shape)
-      cache.shapes[std::visit([](const auto& v) -> const void* { return &v; }, *node)] =
-          std::move(*r.shape);
-    if (r.glyphs) cache.glyphs[&std::get<TextNode>(*node)] = std::move(*r.glyphs);
-    if (r.image) {
-      const auto& image = std::get<ImageNode>(*node).image;
-      cache.images.insert_or_assign(image_key(image, r.image_size), std::move(*r.image));
+  std::vector<std::unique_ptr<Extra>> extras(n);
+  // Consecutive nodes in chunks: pages of many small shapes would otherwise pay one task each.
+  const size_t chunk = std::max<size_t>(1, n / (64 * parallel::worker_count()));
+  parallel::for_each_index((n + chunk - 1) / chunk, [&](size_t k) {
+    for (size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) {
+      prepare(*by_index[i], transforms[i], layout, cache.nodes[i], extras[i]);
     }
-    if (r.stamps) {
-      const auto* m = &std::get<MarkersNode>(*node);
-      cache.stamps[m] = std::move(*r.stamps);
-      cache.stamp_layouts[m] = std::move(*r.stamp_layout);
+  });
+  for (size_t i = 0; i < n; ++i) {
+    Extra* extra = extras[i].get();
+    if (!extra) continue;
+    if (extra->failure) return *extra->failure;
+    if (extra->image) {
+      const auto& image = std::get<ImageNode>(*by_index[i]).image;
+      cache.images.insert_or_assign(image_key(image, extra->size), std::move(*extra->image));
     }
+    if (extra->tiles) {
+      cache.stamps[&std::get<MarkersNode>(*by_index[i])] = std::move(*extra->tiles);
+    }
+  }
+  // Groups reach the rows of their descendants; children come after their group, so a backward
+  // pass sees every child before its parent.
+  for (size_t i = n; i-- > 0;) {
+    PreparedNode& p = cache.nodes[i];
+    if (!std::holds_alternative<Group>(*by_index[i])) continue;
+    p.top = INFINITY, p.bottom = -INFINITY;
+    for (size_t c = i + 1; c < p.subtree_end; c = cache.nodes[c].subtree_end) {
+      p.top = std::min(p.top, cache.nodes[c].top);
+      p.bottom = std::max(p.bottom, cache.nodes[c].bottom);
+    }
+  }
+  // Each band draws only the root nodes (with their subtrees) that reach its rows.
+  const int64_t rows = std::max<int32_t>(1, band_rows), bands = (page_rows + rows - 1) / rows;
+  auto band_range = [&](const PreparedNode& p) {
+    const double a = std::floor(double(p.top) / double(rows));
+    const double b = std::floor(double(p.bottom) / double(rows));
+    return std::pair{int64_t(std::clamp(a, 0.0, double(bands))),
+                     int64_t(std::clamp(b, -1.0, double(bands - 1)))};
+  };
+  cache.band_start.assign(size_t(bands) + 1, 0);
+  for (size_t i = 0; i < n; i = cache.nodes[i].subtree_end) {
+    if (!(cache.nodes[i].top <= cache.nodes[i].bottom)) continue;
+    auto [b0, b1] = band_range(cache.nodes[i]);
+    for (int64_t b = b0; b <= b1; ++b) ++cache.band_start[size_t(b) + 1];
+  }
+  for (size_t b = 1; b < cache.band_start.size(); ++b) {
+    cache.band_start[b] += cache.band_start[b - 1];
+  }
+  cache.band_roots.resize(cache.band_start.back());
+  std::vector<uint32_t> fill(cache.band_start.begin(), cache.band_start.end() - 1);
+  for (size_t i = 0; i < n; i = cache.nodes[i].subtree_end) {
+    if (!(cache.nodes[i].top <= cache.nodes[i].bottom)) continue;
+    auto [b0, b1] = band_range(cache.nodes[i]);
+    for (int64_t b = b0; b <= b1; ++b) cache.band_roots[fill[size_t(b)]++] = uint32_t(i);
   }
   return true;
 }

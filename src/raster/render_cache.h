@@ -1,7 +1,8 @@
 // What a banded render prepares once for all bands: stamp tiles and resampled images, and the
-// device geometry of every path, clip and glyph, so that bands only rasterise their own rows.
+// device geometry of paths, clips and glyphs, so that bands only rasterise their own rows.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,12 +46,35 @@ struct StampLayout {
   std::vector<uint32_t> slab_start;  // placements of slab s are [slab_start[s], slab_start[s+1])
 };
 
+// The geometry a band draws a node from: path fill and stroke or a group's clip, glyphs, or the
+// placements of stamped marks.
+struct PreparedGeometry {
+  PreparedShape shape;
+  std::vector<EdgeSet> glyphs;
+  std::optional<StampLayout> stamps;
+};
+
+// What a band needs of one node, found by the node's position in a pre-order walk of the tree
+// (bands walk the tree in the same order), with the device rows the node can touch so that bands
+// skip it, or a whole group, without further work. Small paths carry no geometry: the band that
+// meets one builds it (usually a single band does).
+struct PreparedNode {
+  const void* node = nullptr;  // identity of the node's payload, checked on use
+  uint32_t subtree_end = 0;    // pre-order index just past the node and its descendants
+  float top = -INFINITY, bottom = INFINITY;  // conservative device row range (page space)
+  std::unique_ptr<PreparedGeometry> geometry;
+
+  bool misses_rows(double first, double end) const { return bottom < first || top >= end; }
+};
+
 struct RenderCache {
   std::unordered_map<const MarkersNode*, StampTiles> stamps;
   std::unordered_map<ImageKey, Pixmap, ImageKeyHash> images;
-  std::unordered_map<const MarkersNode*, StampLayout> stamp_layouts;
-  std::unordered_map<const void*, PreparedShape> shapes;  // PathNode or Group (its clip)
-  std::unordered_map<const TextNode*, std::vector<EdgeSet>> glyphs;
+  std::vector<PreparedNode> nodes;  // pre-order
+  std::vector<const Node*> order;   // the node at each pre-order index
+  // The root nodes each band draws (pre-order indices, in drawing order): band k's are
+  // band_roots[band_start[k]] .. band_roots[band_start[k + 1] - 1].
+  std::vector<uint32_t> band_start, band_roots;
 };
 
 inline ImageKey image_key(const ImageData& image, PixelSize size) {

@@ -18,8 +18,9 @@ auto find_in(const RenderCache* cache, Map RenderCache::*map, const Key& key) ->
 EdgeLayout page_layout(const BandContext& ctx) { return {true, ctx.page_rows}; }
 
 void draw_path(BandContext& ctx, const Surface& s, const PathNode& node, const Affine& t,
-               const Mask* mask) {
-  const PreparedShape* shape = find_in(ctx.cache, &RenderCache::shapes, (const void*)&node);
+               const Mask* mask, const PreparedNode* prepared) {
+  const PreparedShape* shape =
+      prepared && prepared->geometry ? &prepared->geometry->shape : nullptr;
   PreparedShape local;
   if (!shape) shape = &(local = prepare_path(node, t, page_layout(ctx)));
   const double dy = -double(s.top);
@@ -30,8 +31,9 @@ void draw_path(BandContext& ctx, const Surface& s, const PathNode& node, const A
 }
 
 void draw_text(BandContext& ctx, const Surface& s, const TextNode& node, const Affine& t,
-               const Mask* mask) {
-  const std::vector<EdgeSet>* glyphs = find_in(ctx.cache, &RenderCache::glyphs, &node);
+               const Mask* mask, const PreparedNode* prepared) {
+  const std::vector<EdgeSet>* glyphs =
+      prepared && prepared->geometry ? &prepared->geometry->glyphs : nullptr;
   std::vector<EdgeSet> local;
   if (!glyphs) {
     auto built = text_glyph_edges(node, t, page_layout(ctx));
@@ -65,11 +67,12 @@ void draw_image(BandContext& ctx, const Surface& s, const ImageNode& node, const
 }
 
 void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Affine& t,
-                const Mask* mask) {
+                const Mask* mask, const PreparedNode* prepared) {
   const Affine inner = t.then_inner(group.transform);
   Mask clipped;
   if (group.clip) {
-    const PreparedShape* clip = find_in(ctx.cache, &RenderCache::shapes, (const void*)&group);
+    const PreparedShape* clip =
+        prepared && prepared->geometry ? &prepared->geometry->shape : nullptr;
     PreparedShape local;
     if (!clip) clip = &(local = prepare_clip(*group.clip, inner, page_layout(ctx)));
     if (clip->has_path) {
@@ -120,21 +123,23 @@ void stamp(const Surface& s, const MarkersNode& node, const StampTiles& tiles,
   const uint8_t* m = mask ? mask->data() + size_t(view_top - s.top) * s.width : nullptr;
   const int32_t py = int32_t(int64_t(p.py) - view_top);
   const Color* tint = node.colors ? &(*node.colors)[p.mark] : nullptr;
-  blit_tile(dst, s.width, view_rows, tiles.fill[p.tile], p.px, py, m, tint);
+  blit_tile(dst, s.width, view_rows, tiles.fill[p.tile], p.px, py, m, tint,
+            &tiles.fill_rows[p.tile]);
   if (!tiles.stroke.empty())
-    blit_tile(dst, s.width, view_rows, tiles.stroke[p.tile], p.px, py, m, nullptr);
+    blit_tile(dst, s.width, view_rows, tiles.stroke[p.tile], p.px, py, m, nullptr,
+              &tiles.stroke_rows[p.tile]);
 }
 
-}  // namespace
-
-void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
-                    const Mask* mask) {
+void draw_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
+                  const Mask* mask, const PreparedNode* prepared) {
   auto shape = to_raster_path(node.path);
   if (!shape) return;
   if (mark_count(node) >= kMinStampedMarkers) {
     if (ctx.cache) {
       const StampTiles* tiles = find_in(ctx.cache, &RenderCache::stamps, &node);
-      const StampLayout* layout = find_in(ctx.cache, &RenderCache::stamp_layouts, &node);
+      const StampLayout* layout = prepared && prepared->geometry && prepared->geometry->stamps
+                                      ? &*prepared->geometry->stamps
+                                      : nullptr;
       if (tiles && layout) {
         // Slab by slab, each stamp clipped to the rows this band shares with the slab.
         const int64_t end = s.top + s.rows;
@@ -164,18 +169,40 @@ void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node,
   markers_path_by_path(ctx, s, node, *shape, t, mask);
 }
 
+}  // namespace
+
+void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
+                    const Mask* mask) {
+  draw_markers(ctx, s, node, t, mask, nullptr);
+}
+
 void render_node(BandContext& ctx, const Surface& s, const Node& node, const Affine& t,
                  const Mask* mask) {
+  const PreparedNode* prepared = nullptr;
+  if (ctx.cache) {
+    // Bands walk the tree in the order the cache was built in.
+    const size_t index = ctx.cursor;
+    const void* payload = std::visit([](const auto& v) -> const void* { return &v; },
+                                     static_cast<const Node::variant&>(node));
+    if (index >= ctx.cache->nodes.size() || ctx.cache->nodes[index].node != payload) {
+      fail_internal("render cache out of step with the scene");
+    }
+    prepared = &ctx.cache->nodes[index];
+    ctx.cursor = prepared->subtree_end;
+    if (prepared->misses_rows(double(s.top), double(s.top) + s.rows)) return;
+    ctx.cursor = index + 1;
+  }
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, PathNode>) draw_path(ctx, s, v, t, mask);
-        if constexpr (std::is_same_v<T, TextNode>) draw_text(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, PathNode>) draw_path(ctx, s, v, t, mask, prepared);
+        if constexpr (std::is_same_v<T, TextNode>) draw_text(ctx, s, v, t, mask, prepared);
         if constexpr (std::is_same_v<T, ImageNode>) draw_image(ctx, s, v, t, mask);
-        if constexpr (std::is_same_v<T, MarkersNode>) render_markers(ctx, s, v, t, mask);
-        if constexpr (std::is_same_v<T, Group>) draw_group(ctx, s, v, t, mask);
+        if constexpr (std::is_same_v<T, MarkersNode>) draw_markers(ctx, s, v, t, mask, prepared);
+        if constexpr (std::is_same_v<T, Group>) draw_group(ctx, s, v, t, mask, prepared);
       },
       static_cast<const Node::variant&>(node));
+  if (prepared) ctx.cursor = prepared->subtree_end;
 }
 
 }  // namespace cv

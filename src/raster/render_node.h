@@ -13,6 +13,7 @@ struct BandContext {
   Canvas& canvas;
   int64_t page_rows;
   const RenderCache* cache;
+  size_t cursor = 0;  // pre-order index of the next node in cache->nodes
 };
 
 // Draws `node` under the page-space transform `t` into the band surface `s` (whose row 0 is page

@@ -100,6 +100,8 @@ std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::option
       tiles.fill.push_back(std::move(tile));
     }
   }
+  for (const Pixmap& tile : tiles.fill) tiles.fill_rows.push_back(covered_rows(tile));
+  for (const Pixmap& tile : tiles.stroke) tiles.stroke_rows.push_back(covered_rows(tile));
   return tiles;
 }
 
@@ -114,48 +116,88 @@ StampPlacement place_stamp(const StampTiles& tiles, double x, double y, uint32_t
   return p;
 }
 
-void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
-               int32_t py, const uint8_t* mask, const Color* tint) {
-  const int64_t tw = tile.width, th = tile.height;
-  const int64_t c0 = std::max<int64_t>(0, -int64_t(px)),
-                c1 = std::min<int64_t>(tw, int64_t(width) - px);
-  const int64_t r0 = std::max<int64_t>(0, -int64_t(py)),
-                r1 = std::min<int64_t>(th, int64_t(height) - py);
-  if (c0 >= c1 || r0 >= r1) return;
+TileRows covered_rows(const Pixmap& tile) {
+  TileRows rows;
+  rows.begin.assign(tile.height, 0);
+  rows.end.assign(tile.height, 0);
+  for (uint32_t y = 0; y < tile.height; ++y) {
+    const uint8_t* row = tile.data.data() + size_t(y) * tile.width * 4;
+    uint32_t b = tile.width, e = 0;
+    for (uint32_t x = 0; x < tile.width; ++x) {
+      if (row[x * 4 + 3]) b = std::min(b, x), e = x + 1;
+    }
+    if (b < e) rows.begin[y] = uint8_t(b), rows.end[y] = uint8_t(e);
+  }
+  return rows;
+}
+
+namespace {
+
+// v * m / 255 as stamping rounds it.
+inline unsigned scale255(unsigned v, unsigned m) { return (m * v + 127) / 255; }
+
+template <bool kTint, bool kMask>
+void blit_rows(uint8_t* dst, uint32_t width, const Pixmap& tile, int64_t px, int64_t py, int64_t r0,
+               int64_t r1, int64_t c0, int64_t c1, const uint8_t* mask, const Color* tint,
+               const TileRows* rows) {
   for (int64_t row = r0; row < r1; ++row) {
-    const uint8_t* src = tile.data.data() + size_t(row * tw) * 4;
+    int64_t b = c0, e = c1;
+    if (rows) b = std::max<int64_t>(b, rows->begin[row]), e = std::min<int64_t>(e, rows->end[row]);
+    const uint8_t* src = tile.data.data() + size_t(row) * tile.width * 4;
     const size_t drow = size_t(py + row) * width;
-    for (int64_t col = c0; col < c1; ++col) {
+    for (int64_t col = b; col < e; ++col) {
       const uint8_t* s = src + col * 4;
       unsigned a = s[3];
       const size_t di = drow + size_t(px + col);
-      const unsigned m = mask ? mask[di] : 255;
+      const unsigned m = kMask ? mask[di] : 255;
       if (a == 0 || m == 0) continue;
       uint8_t* d = dst + di * 4;
-      if (!tint && a == 255 && m == 255) {
-        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
-        continue;
-      }
-      unsigned r, g, b;
-      if (tint) {
+      unsigned r, g, bl;
+      if constexpr (kTint) {
         const unsigned sa = a * tint->a;
         if (sa < 128) continue;
         a = (sa + 127) / 255;
-        r = (a * tint->r + 127) / 255, g = (a * tint->g + 127) / 255, b = (a * tint->b + 127) / 255;
+        r = scale255(tint->r, a), g = scale255(tint->g, a), bl = scale255(tint->b, a);
       } else {
-        r = s[0], g = s[1], b = s[2];
+        if (a == 255 && m == 255) {
+          d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
+          continue;
+        }
+        r = s[0], g = s[1], bl = s[2];
       }
-      if (m < 255) {
-        a = (m * a + 127) / 255, r = (m * r + 127) / 255;
-        g = (m * g + 127) / 255, b = (m * b + 127) / 255;
+      if (kMask && m < 255) {
+        a = scale255(a, m), r = scale255(r, m), g = scale255(g, m), bl = scale255(bl, m);
       }
       const unsigned k = 255 - a;
-      const unsigned oa = std::min(255u, a + (d[3] * k + 127) / 255);
-      d[0] = uint8_t(std::min(oa, r + (d[0] * k + 127) / 255));
-      d[1] = uint8_t(std::min(oa, g + (d[1] * k + 127) / 255));
-      d[2] = uint8_t(std::min(oa, b + (d[2] * k + 127) / 255));
+      const unsigned oa = std::min(255u, a + scale255(d[3], k));
+      d[0] = uint8_t(std::min(oa, r + scale255(d[0], k)));
+      d[1] = uint8_t(std::min(oa, g + scale255(d[1], k)));
+      d[2] = uint8_t(std::min(oa, bl + scale255(d[2], k)));
       d[3] = uint8_t(oa);
     }
+  }
+}
+
+}  // namespace
+
+void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
+               int32_t py, const uint8_t* mask, const Color* tint, const TileRows* rows) {
+  const int64_t tw = tile.width, th = tile.height;
+  const int64_t c0 = std::max<int64_t>(0, -int64_t(px));
+  const int64_t c1 = std::min<int64_t>(tw, int64_t(width) - px);
+  const int64_t r0 = std::max<int64_t>(0, -int64_t(py));
+  const int64_t r1 = std::min<int64_t>(th, int64_t(height) - py);
+  if (c0 >= c1 || r0 >= r1) return;
+  if (tint) {
+    if (mask)
+      blit_rows<true, true>(dst, width, tile, px, py, r0, r1, c0, c1, mask, tint, rows);
+    else
+      blit_rows<true, false>(dst, width, tile, px, py, r0, r1, c0, c1, mask, tint, rows);
+  } else {
+    if (mask)
+      blit_rows<false, true>(dst, width, tile, px, py, r0, r1, c0, c1, mask, tint, rows);
+    else
+      blit_rows<false, false>(dst, width, tile, px, py, r0, r1, c0, c1, mask, tint, rows);
   }
 }
 

@@ -14,9 +14,16 @@ namespace cv {
 inline constexpr size_t kMinStampedMarkers = 64;
 inline constexpr int32_t kMaxTileSide = 96;
 
+// The columns [begin, end) of each tile row that hold any coverage: copying skips the rest.
+struct TileRows {
+  std::vector<uint8_t> begin, end;
+};
+TileRows covered_rows(const Pixmap& tile);
+
 struct StampTiles {
   std::vector<Pixmap> fill;    // 64 tiles, index 8 * phase_y + phase_x
   std::vector<Pixmap> stroke;  // 64 tiles with per-marker colours and a stroke; empty otherwise
+  std::vector<TileRows> fill_rows, stroke_rows;  // covered columns of each tile
   int32_t tile_width = 0, tile_height = 0;
   float ox = 0, oy = 0;  // from a tile's top-left corner to the marker centre at phase 0
 };
@@ -41,8 +48,9 @@ struct StampPlacement {
 StampPlacement place_stamp(const StampTiles& tiles, double x, double y, uint32_t mark);
 
 // Composites one tile at (px, py) into a premultiplied destination with the exact integer
-// arithmetic of stamping; `mask` has the destination's size; `tint` colours a coverage tile.
+// arithmetic of stamping; `mask` has the destination's size; `tint` colours a coverage tile;
+// `rows`, when given, limits each row to its covered columns.
 void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
-               int32_t py, const uint8_t* mask, const Color* tint);
+               int32_t py, const uint8_t* mask, const Color* tint, const TileRows* rows = nullptr);
 
 }  // namespace cv

@@ -112,6 +112,16 @@ Scene busy_scene() {
   Path blob = {MoveTo{{50, 200}}, CurveTo{{100, 50}, {300, 350}, {350, 100}},
                QuadTo{{200, 290}, {50, 200}}, Close{}};
   s.nodes.push_back(stroked(blob, {200, 30, 30, 255}, 3, std::vector<float>{6, 3}));
+  // Small wide-stroked shapes with sharp miters across band boundaries (every 16 points).
+  for (int i = 0; i < 18; ++i) {
+    // The points stay inside one band; the miter and caps reach into the band above.
+    Path wedge = {MoveTo{{12.0 + 21 * i, 16.0 * i + 7}}, LineTo{{18.0 + 21 * i, 16.0 * i + 1.5}},
+                  LineTo{{24.0 + 21 * i, 16.0 * i + 7}}};
+    PathNode n;
+    n.path = wedge;
+    n.stroke = Stroke{{90, 0, 90, 255}, 3, std::nullopt, LineCap::Square, LineJoin::Miter};
+    s.nodes.push_back(Node(n));
+  }
 
   Group g;
   g.opacity = 0.6f;
@@ -157,11 +167,30 @@ TEST(RenderPage, BandedRenderMatchesOneBand) {
   Pixmap banded = render_ok(s, false, scale);
   Pixmap single = render_ok(s, false, scale, Banding::Single);
   dump_png(banded, "busy_banded");
+  dump_png(single, "busy_single");
   // Band edges split rasteriser passes at other rows; anti-aliasing may differ by a level.
   EXPECT_LE(max_difference(banded, single), 2);
   size_t differing = 0;
   for (size_t i = 0; i < banded.data.size(); ++i) differing += banded.data[i] != single.data[i];
   EXPECT_LT(differing, banded.data.size() / 1000);
+}
+
+TEST(RenderPage, BandedRenderReportsUnreadableFonts) {
+  Scene s = busy_scene();
+  TextNode text;
+  GlyphRun run;
+  run.font = {share_bytes({0, 1, 0, 0, 0, 0}), 0};
+  run.size = 12;
+  run.glyphs.resize(3);
+  text.runs = {run};
+  Group g;
+  g.children.push_back(Node(text));
+  s.nodes.push_back(Node(g));
+  for (Banding banding : {Banding::Automatic, Banding::Single}) {
+    auto r = render_pixmap(s, false, 2.0, banding);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.failure().message, "invalid font data");
+  }
 }
 
 }  // namespace

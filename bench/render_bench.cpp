@@ -1,5 +1,5 @@
 // Times a 1280 x 960 page rendered in bands against the same page drawn as one band.
-// Usage: render_bench [busy|light] [repeats]. Prints the band plan, one line per mode and the
+// Usage: render_bench [busy|light|many] [repeats]. Prints the band plan, one line per mode and the
 // ratio.
 #include <hb.h>
 
@@ -184,6 +184,17 @@ Scene light_page() {
   return s;
 }
 
+// Many small separate shapes: per-node overhead rather than per-pixel work.
+Scene many_page() {
+  Scene s;
+  s.width = 640, s.height = 480;
+  for (int i = 0; i < 50000; ++i) {
+    const double x = 5 + (i * 7.31) - 630 * int(i * 7.31 / 630), y = 5 + (i % 467);
+    s.nodes.push_back(fill_node(rect(x, y, x + 3, y + 2), {uint8_t(i), 100, 200, 255}));
+  }
+  return s;
+}
+
 double seconds_for(const Scene& scene, Banding banding) {
   const auto t0 = std::chrono::steady_clock::now();
   auto r = render_pixmap(scene, false, 2.0, banding);
@@ -205,7 +216,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const std::string kind = argc > 1 ? argv[1] : "busy";
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  const Scene scene = kind == "light" ? light_page() : busy_page();
+  const Scene scene = kind == "light" ? light_page() : kind == "many" ? many_page() : busy_page();
   const uint64_t work = scene_work(scene.nodes, Affine::scale(2, 2));
   const BandPlan plan = plan_bands(1280, 960, work);
   seconds_for(scene, Banding::Automatic);  // warm the task pool

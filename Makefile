@@ -10,7 +10,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
 	libharfbuzz-bin libfontconfig-dev fontconfig libtbb-dev libgif-dev libgtest-dev \
 	fonts-liberation2 fonts-dejavu-core
-.PHONY: deps apt venv fonts build test test-cpp test-python bench demo clean
+
+.PHONY: deps apt venv fonts build test bench demo clean
 
 deps: apt venv fonts
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/binning.h"
-#include "python/data_kernels.h"
 
 namespace cv::py {
 

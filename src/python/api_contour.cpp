@@ -1,7 +1,6 @@
 #include "python/api_contour.h"
 
 #include "data/contour.h"
-#include "python/data_kernels.h"
 
 namespace cv::py {
 

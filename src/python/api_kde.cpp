@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "data/kde.h"
-#include "python/data_kernels.h"
 
 namespace cv::py {
 

@@ -16,13 +16,10 @@ CV_ENTRY(py_scene_to_png) {
   if (!a.convert_or(0, dpi) || !a.convert_or(1, transparent)) return nullptr;
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
-    std::optional<Result<Bytes>> png;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure = without_gil([&] { png.emplace(scene_to_png(scene, dpi, transparent)); })) {
-      return raise(*failure);
-    }
-    if (!png->ok()) return raise(png->failure());
-    return bytes_to_py(png->value());
+    auto png = released([&] { return scene_to_png(scene, dpi, transparent); });
+    if (!png) return nullptr;
+    return bytes_to_py(*png);
   });
 }
 

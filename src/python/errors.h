@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/result.h"
 
@@ -46,6 +48,13 @@ class ReleaseGil {
 template <typename F>
 std::optional<Failure> without_gil(F&& work);
 
+// Runs `kernel` (which touches no Python object) without the interpreter lock and gives its value
+// (unwrapped from a Result), or nothing with the Python exception set for its failure:
+//   auto png = released([&] { return scene_to_png(scene, dpi, transparent); });
+//   if (!png) return nullptr;
+template <typename F>
+auto released(F&& kernel);
+
 // ---- template definitions ----
 
 PyObject* raise_current_cpp_exception();
@@ -73,6 +82,35 @@ std::optional<Failure> without_gil(F&& work) {
     }
   }
   return failure;
+}
+
+namespace detail {
+template <typename T>
+struct Unwrapped {
+  using type = T;
+  static bool ok(const T&) { return true; }
+  static T take(T&& v) { return std::move(v); }
+};
+template <typename T>
+struct Unwrapped<Result<T>> {
+  using type = T;
+  static bool ok(const Result<T>& r) { return r.ok() || (raise(r.failure()), false); }
+  static T take(Result<T>&& r) { return std::move(r).value(); }
+};
+}  // namespace detail
+
+template <typename F>
+auto released(F&& kernel) {
+  using R = std::invoke_result_t<F>;
+  using U = detail::Unwrapped<R>;
+  std::optional<typename U::type> out;
+  std::optional<R> result;
+  if (auto failure = without_gil([&] { result.emplace(kernel()); })) {
+    raise(*failure);
+    return out;
+  }
+  if (U::ok(*result)) out.emplace(U::take(std::move(*result)));
+  return out;
 }
 
 }  // namespace cv::py

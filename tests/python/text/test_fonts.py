@@ -2,7 +2,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import FIXTURE_FONTS, LIBERATION_REGULAR, require
+from fontenv import FIXTURE_FONTS, LIBERATION_REGULAR, require
 
 DEFAULT_LIST = ["Arial", "Helvetica", "Liberation Sans"]
 BUILTIN_VARIANTS = [

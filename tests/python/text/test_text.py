@@ -1,6 +1,6 @@
 import pytest
 
-from conftest import LIBERATION_REGULAR, hb_shape_width, require
+from fontenv import LIBERATION_REGULAR, hb_shape_width, require
 
 STRINGS = ["Hello, World", "AVATAR To", "−0.25", "1e-06", "10⁻³ µs", "office ffi", "a★b漢", "", "  "]
 

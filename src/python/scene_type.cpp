@@ -4,6 +4,7 @@
 // API headers of Scene methods
 #include "python/api_scene_build.h"
 // @api-includes
+#include "python/api_svg.h"
 #include "python/api_output.h"
 #include "python/api_xform.h"
 #include "python/api_text.h"
@@ -20,7 +21,7 @@ PyTypeObject* SCENE_TYPE = nullptr;
 
 PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("to_png", py_scene_to_png, TO_PNG_DOC),
-    // @scene-method to_svg
+    CV_METHOD("to_svg", py_scene_to_svg, TO_SVG_DOC),
     // @scene-method to_pdf
     CV_METHOD("begin_group", py_scene_begin_group, BEGIN_GROUP_DOC),
     CV_METHOD("end_group", py_scene_end_group, END_GROUP_DOC),

@@ -2,7 +2,6 @@
 rendered with to_png and decoded with Pillow."""
 import base64
 import math
-from pathlib import Path
 
 import numpy as np
 import pytest

@@ -14,10 +14,20 @@ BLUE, ORANGE, GREEN = (31, 119, 180, 255), (255, 127, 14, 255), (44, 160, 44, 25
 rng = np.random.default_rng(7)
 
 
-def save(name, scene):
+def save(name, scene, svg=False, pdf=False):
+    """Writes the PNG, and with `svg` / `pdf` the same page as an SVG / tagged PDF beside it."""
     OUT.mkdir(parents=True, exist_ok=True)
     (OUT / name).write_bytes(scene.to_png(dpi=DPI))
     print(f"wrote {OUT / name}")
+    if svg:
+        path = (OUT / name).with_suffix(".svg")
+        path.write_text(scene.to_svg(dpi=DPI), encoding="utf-8")
+        print(f"wrote {path}")
+    if pdf:
+        path = (OUT / name).with_suffix(".pdf")
+        title = name.removesuffix(".png").replace("_", " ")
+        path.write_bytes(scene.to_pdf(tagged=True, title=title, alt=f"gallery plot: {title}"))
+        print(f"wrote {path}")
 
 
 def line_plot():
@@ -68,7 +78,7 @@ def markers():
             scene.add_markers_xform_colored(xs, np.full(5, 1.0) + 0.2 * np.sin(xs * 9), *ax.xform,
                                             shape, 9, colors, edge_color=(0, 0, 0, 255),
                                             edge_width=0.6)
-    save("markers.png", scene)
+    save("markers.png", scene, svg=True, pdf=True)
 
 
 def heatmap():
@@ -87,7 +97,7 @@ def heatmap():
     with Axes(scene, right, (0, 600), (0, 400), "magma, log, origin lower"):
         scene.add_colormapped_image(positive.ravel(), 600, 400, 0.1, 100.0, plotkit.lut("magma"),
                                     False, *right, norm="log")
-    save("heatmap.png", scene)
+    save("heatmap.png", scene, svg=True, pdf=True)
 
 
 def groups():
@@ -118,7 +128,7 @@ def groups():
         scene.add_path([(0, 0), (70, 0), (70, 70), (0, 70)], fill_color=BLUE, close=True)
         scene.add_path([(35, 35), (105, 35), (105, 105), (35, 105)], fill_color=ORANGE, close=True)
         scene.end_group()
-    save("groups.png", scene)
+    save("groups.png", scene, svg=True, pdf=True)
 
 
 def dashes():
@@ -153,11 +163,35 @@ def text():
         scene.add_text(30, y, f"{font} {size} pt: 0123456789 ±×÷ αβγ", size,
                        (20, 20, 60, 255), font)
         y += size * 1.6
-    save("text.png", scene)
+    save("text.png", scene, svg=True, pdf=True)
+
+
+def animation():
+    """A travelling wave with a moving marker, 24 frames, as a GIF and as an APNG."""
+    page = (4.0 * 72, 3.0 * 72)
+    x = np.linspace(0, 4 * np.pi, 400)
+    scenes = []
+    for k in range(24):
+        phase = 2 * np.pi * k / 24
+        scene = core.Scene(*page)
+        with Axes(scene, plotkit.axes_rect(*page), (0, 4 * np.pi), (-1.3, 1.3),
+                  "travelling wave") as ax:
+            scene.add_band_xform(x, np.sin(x - phase) - 0.2, np.sin(x - phase) + 0.2, *ax.xform,
+                                 (31, 119, 180, 50))
+            scene.add_line_xform(x, np.sin(x - phase), *ax.xform, BLUE, stroke_width=2.0)
+            head = np.array([phase * 2])
+            scene.add_markers_xform(head, np.sin(head - phase), *ax.xform, "o", 12, ORANGE,
+                                    edge_color=(0, 0, 0, 255), edge_width=0.8)
+        scenes.append(scene)
+    OUT.mkdir(parents=True, exist_ok=True)
+    (OUT / "animation.gif").write_bytes(core.scenes_to_gif(scenes, 100 / 72, 8))
+    print(f"wrote {OUT / 'animation.gif'}")
+    (OUT / "animation.png").write_bytes(core.scenes_to_apng(scenes, 100, 1, 12))
+    print(f"wrote {OUT / 'animation.png'}")
 
 
 def main():
-    for draw in (line_plot, scatter, markers, heatmap, groups, dashes, text):
+    for draw in (line_plot, scatter, markers, heatmap, groups, dashes, text, animation):
         draw()
 
 

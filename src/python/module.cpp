@@ -5,6 +5,7 @@
 // API headers (one per group of entry points)
 #include "python/api_ranges.h"
 // @api-includes
+#include "python/api_animation.h"
 #include "python/api_fonts.h"
 #include "python/api_color.h"
 #include "python/api_binning.h"
@@ -33,8 +34,8 @@ PyMethodDef FUNCTIONS[] = {
     CV_FN("offset_range", py_offset_range, OFFSET_RANGE_DOC),
     CV_FN("histogram", py_histogram, HISTOGRAM_DOC),
     CV_FN("map_colors", py_map_colors, MAP_COLORS_DOC),
-    // 11 scenes_to_gif
-    // 12 scenes_to_apng
+    CV_FN("scenes_to_gif", py_scenes_to_gif, SCENES_TO_GIF_DOC),
+    CV_FN("scenes_to_apng", py_scenes_to_apng, SCENES_TO_APNG_DOC),
     CV_FN("set_sans_serif", py_set_sans_serif, SET_SANS_SERIF_DOC),
     CV_FN("get_sans_serif", py_get_sans_serif, GET_SANS_SERIF_DOC),
     CV_FN("set_mathtext_fontset", py_set_mathtext_fontset, SET_MATHTEXT_FONTSET_DOC),

@@ -1,0 +1,117 @@
+#include "raster/animation.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "parallel/pool.h"
+#include "raster/gif_encode.h"
+#include "raster/gif_frame.h"
+#include "raster/png_encode.h"
+#include "raster/render.h"
+
+namespace cv {
+
+namespace {
+
+// Every scene on an opaque white page, one task per scene (large frames band inside their task).
+// The first failing frame in list order decides the message.
+Result<std::vector<Pixmap>> render_frames(const std::vector<const Scene*>& scenes, double scale) {
+  if (scenes.empty()) return value_error("animation needs at least one frame");
+  std::vector<Pixmap> frames(scenes.size());
+  std::vector<std::optional<Failure>> failures(scenes.size());
+  parallel::for_each_index(scenes.size(), [&](size_t k) {
+    Result<Pixmap> rendered = render_pixmap(*scenes[k], false, scale);
+    if (rendered.ok()) {
+      frames[k] = std::move(rendered.value());
+    } else {
+      failures[k] = rendered.failure();
+    }
+  });
+  for (const auto& failure : failures) {
+    if (failure) return *failure;
+  }
+  return frames;
+}
+
+std::optional<Failure> check_common_size(const std::vector<Pixmap>& frames) {
+  const uint32_t w0 = frames[0].width, h0 = frames[0].height;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    if (frames[k].width != w0 || frames[k].height != h0) {
+      return value_error("every animation frame must be " + std::to_string(w0) + " x " +
+                         std::to_string(h0) + " px, got " + std::to_string(frames[k].width) +
+                         " x " + std::to_string(frames[k].height) + " at frame " +
+                         std::to_string(k));
+    }
+  }
+  return std::nullopt;
+}
+
+Failure gif_write_failure(const GifWriter& writer, const char* what, const std::string& text) {
+  if (writer.out_of_memory()) return memory_error("out of memory");
+  return value_error(what + text);
+}
+
+}  // namespace
+
+Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, uint16_t delay_cs,
+                         bool infinite) {
+  Result<std::vector<Pixmap>> rendered = render_frames(scenes, scale);
+  if (!rendered.ok()) return rendered.failure();
+  std::vector<Pixmap>& frames = rendered.value();
+  const uint32_t w0 = frames[0].width, h0 = frames[0].height;
+  if (w0 > kGifMaxSide || h0 > kGifMaxSide) {
+    const std::string side = std::to_string(kGifMaxSide);
+    return value_error("a GIF frame can be at most " + side + " x " + side +
+                       " px; this animation is " + std::to_string(w0) + " x " + std::to_string(h0) +
+                       ". Reduce the figure size or the dpi, or save an APNG (`.png`), which has "
+                       "no such limit.");
+  }
+  if (auto failure = check_common_size(frames)) return *failure;
+
+  // Quantisation is the costly step: one task per frame, each freeing its pixels when done.
+  std::vector<GifFrame> gif_frames(frames.size());
+  parallel::for_each_index(frames.size(), [&](size_t k) {
+    gif_frames[k] =
+        build_gif_frame(frames[k].data.data(), uint16_t(w0), uint16_t(h0), kGifSampleFactor);
+    gif_frames[k].delay_cs = delay_cs;
+    gif_frames[k].disposal = 1;
+    frames[k].data = Bytes();
+  });
+
+  GifWriter writer{uint16_t(w0), uint16_t(h0)};
+  if (const auto& e = writer.open_error()) {
+    // Only a full memory can stop the header of an in-memory stream.
+    if (writer.out_of_memory()) return memory_error("out of memory");
+    return internal_error("GIF header write failed: " + *e);
+  }
+  if (infinite) {
+    if (auto e = writer.write_loop_forever()) {
+      return gif_write_failure(writer, "GIF repeat write failed: ", *e);
+    }
+  }
+  for (GifFrame& frame : gif_frames) {
+    if (auto e = writer.write_frame(frame)) {
+      return gif_write_failure(writer, "GIF frame write failed: ", *e);
+    }
+    frame = GifFrame();
+  }
+  return writer.finish();
+}
+
+Result<Bytes> render_apng(const std::vector<const Scene*>& scenes, double dpi, uint16_t delay_num,
+                          uint16_t delay_den, bool infinite) {
+  const double effective = std::isfinite(dpi) && dpi > 0 ? dpi : 72.0;
+  Result<std::vector<Pixmap>> rendered = render_frames(scenes, effective / 72.0);
+  if (!rendered.ok()) return rendered.failure();
+  std::vector<Pixmap>& frames = rendered.value();
+  if (auto failure = check_common_size(frames)) return *failure;
+  // Opaque frames: premultiplied and straight alpha bytes agree.
+  const uint32_t w0 = frames[0].width, h0 = frames[0].height;
+  std::vector<Bytes> pixels;
+  pixels.reserve(frames.size());
+  for (Pixmap& frame : frames) pixels.push_back(std::move(frame.data));
+  return encode_apng(pixels, w0, h0, effective, delay_num, delay_den, infinite);
+}
+
+}  // namespace cv

@@ -9,7 +9,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
 	libharfbuzz-bin libfontconfig-dev fontconfig libtbb-dev libgif-dev libgtest-dev \
-	fonts-liberation2 fonts-dejavu-core librsvg2-bin
+	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils
 
 .PHONY: deps apt venv fonts build test bench demo clean
 

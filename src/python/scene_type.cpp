@@ -4,6 +4,7 @@
 // API headers of Scene methods
 #include "python/api_scene_build.h"
 // @api-includes
+#include "python/api_pdf.h"
 #include "python/api_svg.h"
 #include "python/api_output.h"
 #include "python/api_xform.h"
@@ -22,7 +23,7 @@ PyTypeObject* SCENE_TYPE = nullptr;
 PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("to_png", py_scene_to_png, TO_PNG_DOC),
     CV_METHOD("to_svg", py_scene_to_svg, TO_SVG_DOC),
-    // @scene-method to_pdf
+    CV_METHOD("to_pdf", py_scene_to_pdf, TO_PDF_DOC),
     CV_METHOD("begin_group", py_scene_begin_group, BEGIN_GROUP_DOC),
     CV_METHOD("end_group", py_scene_end_group, END_GROUP_DOC),
     CV_METHOD("add_path", py_scene_add_path, ADD_PATH_DOC),

@@ -1,0 +1,49 @@
+// One face embedded in a PDF: a Type0 font with Identity-H encoding over a subset of the face that
+// keeps its glyph ids, the widths of the glyphs used and a ToUnicode map back to their text.
+#pragma once
+
+#include <hb.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/scene.h"
+#include "pdf/object_writer.h"
+
+namespace cv {
+
+class PdfFont {
+ public:
+  // Nothing when the bytes do not hold a readable face at `index`.
+  static std::unique_ptr<PdfFont> open(const FontData& font);
+  ~PdfFont();
+  PdfFont(const PdfFont&) = delete;
+  PdfFont& operator=(const PdfFont&) = delete;
+
+  // Marks a glyph as used; the first non-empty text given for a glyph is what it maps back to.
+  void use(uint16_t glyph, std::u16string_view text);
+  // Advance width of a glyph in thousandths of the font size (the unit of PDF glyph widths).
+  float width(uint16_t glyph) const;
+
+  // Writes the font dictionary as object `id`, with its descendant font, descriptor, subset font
+  // program and ToUnicode map. An error description when the face cannot be subset.
+  std::optional<std::string> embed(PdfObjectWriter& writer, uint32_t id) const;
+
+ private:
+  PdfFont() = default;
+  std::string postscript_name() const;
+  std::string to_unicode_cmap() const;
+  std::string width_array() const;
+
+  FontData font_;  // keeps the bytes under the blob alive
+  hb_blob_t* blob_ = nullptr;
+  hb_face_t* face_ = nullptr;
+  hb_font_t* hb_font_ = nullptr;
+  unsigned upem_ = 1000;
+  std::map<uint16_t, std::u16string> used_;  // glyph id -> text it stands for (may be empty)
+};
+
+}  // namespace cv

@@ -1,7 +1,7 @@
-"""PDF output against matplotlib's PDF backend on the same plot: a 20000-point line, 20000 plain
-markers, 20000 colour-mapped markers, a 200x200 heatmap and a few labels on one page. Only writing
-the document is timed on our side; matplotlib builds its document while drawing, so its savefig is
-timed whole."""
+"""SVG and PDF output against matplotlib's SVG and PDF backends on the same plot: a 20000-point
+line, 20000 plain markers, 20000 colour-mapped markers, a 200x200 heatmap and a few labels on one
+page. Only writing the document is timed on our side; matplotlib builds its document while drawing,
+so its savefig is timed whole."""
 import io
 
 import matplotlib
@@ -62,18 +62,19 @@ def peer_figure():
 def main():
     scene = our_scene()
     fig = peer_figure()
+    for fmt, ours_fn, buffer, unit in (("SVG", scene.to_svg, io.StringIO, "chars"),
+                                       ("PDF", scene.to_pdf, io.BytesIO, "B")):
+        def peer():
+            buf = buffer()
+            fig.savefig(buf, format=fmt.lower())
+            return buf.getvalue()
 
-    def peer():
-        buf = io.BytesIO()
-        fig.savefig(buf, format="pdf")
-        return buf.getvalue()
-
-    ours = best_of(lambda: scene.to_pdf(dpi=200), repeats=5)
-    theirs = best_of(peer, repeats=3)
-    report(f"PDF document, {N} line points + 2x{N} markers + heatmap", ours, theirs, "matplotlib",
-           "none set")
-    print(f"{'  document size':<58} ours {len(scene.to_pdf(dpi=200))} B   matplotlib "
-          f"{len(peer())} B")
+        ours = best_of(lambda: ours_fn(dpi=200), repeats=5)
+        theirs = best_of(peer, repeats=3)
+        report(f"{fmt} document, {N} line points + 2x{N} markers + heatmap", ours, theirs,
+               "matplotlib", "none set")
+        print(f"{'  document size':<58} ours {len(ours_fn(dpi=200))} {unit}   matplotlib "
+              f"{len(peer())} {unit}")
     plt.close(fig)
 
 

@@ -11,7 +11,7 @@ from matplotlib import colors as mcolors
 from _common import best_of, core as cc
 
 N = 10_000_000
-REPEATS = 3
+REPEATS = 5
 
 
 def main():

@@ -25,7 +25,7 @@ void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, u
   const bool full_table = mapper.lut() && mapper.lut()->size() >= 1024;
   auto run = [&](size_t begin, size_t end) {
     if (full_table) {
-      for (size_t i = begin; i < end; ++i) out[i] = mapper.entry_index(values[i]);
+      mapper.entry_indices(values + begin, end - begin, out + begin);
       return;
     }
     for (size_t i = begin; i < end; ++i) {

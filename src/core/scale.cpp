@@ -63,6 +63,35 @@ ColorMapper::ColorMapper(SharedBytes lut, std::string_view norm, double vmin, do
   span_ = lo < hi ? hi - lo : 1.0;
 }
 
+void ColorMapper::entry_indices(const double* values, size_t n, uint16_t* out) const {
+  size_t i = 0;
+  if (norm_.index() == 0) {
+    // The same steps as entry_index on four values at once: (t - lo) / span in double, to float,
+    // times 255, clamped by max/min (NaN becomes 0, as the second operand wins), truncated, plus
+    // one when the fraction is at least a half; non-finite values get NO_COLOR.
+    const __m128d lo = _mm_set1_pd(lo_), span = _mm_set1_pd(span_), zero_d = _mm_setzero_pd();
+    const __m128 scale = _mm_set1_ps(255.0f), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i no_color = _mm_set1_epi32(NO_COLOR);
+    for (; i + 4 <= n; i += 4) {
+      __m128d t0 = _mm_loadu_pd(values + i), t1 = _mm_loadu_pd(values + i + 2);
+      __m128 u = _mm_movelh_ps(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(t0, lo), span)),
+                               _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(t1, lo), span)));
+      __m128 c = _mm_min_ps(_mm_max_ps(_mm_mul_ps(u, scale), _mm_setzero_ps()), top);
+      __m128i whole = _mm_cvttps_epi32(c);
+      __m128 frac = _mm_sub_ps(c, _mm_cvtepi32_ps(whole));
+      __m128i index = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(frac, half)));
+      // x - x is 0 exactly for finite x; the two 64-bit masks are narrowed to four 32-bit lanes.
+      __m128d f0 = _mm_cmpeq_pd(_mm_sub_pd(t0, t0), zero_d);
+      __m128d f1 = _mm_cmpeq_pd(_mm_sub_pd(t1, t1), zero_d);
+      __m128i finite = _mm_castps_si128(
+          _mm_shuffle_ps(_mm_castpd_ps(f0), _mm_castpd_ps(f1), _MM_SHUFFLE(2, 0, 2, 0)));
+      index = _mm_or_si128(_mm_and_si128(finite, index), _mm_andnot_si128(finite, no_color));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(index, index));
+    }
+  }
+  for (; i < n; ++i) out[i] = entry_index(values[i]);
+}
+
 Color ColorMapper::entry(uint8_t index) const {
   size_t need = size_t(index) * 4 + 4;
   size_t len = lut_ ? lut_->size() : 0;

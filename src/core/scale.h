@@ -64,6 +64,8 @@ class ColorMapper {
     uint16_t index = lut_index((t - lo_) / span_);  // lut_index clamps as normalise would
     return std::isfinite(t) ? index : NO_COLOR;
   }
+  // entry_index of n values into out; four at a time with SSE2 under the linear norm.
+  void entry_indices(const double* values, size_t n, uint16_t* out) const;
   // The table entry's four bytes; an index past the table is an internal failure.
   Color entry(uint8_t index) const;
   const SharedBytes& lut() const { return lut_; }

@@ -91,3 +91,28 @@ TEST(ColorMapper, ShortTableIsInternalFailure) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST(ColorMapper, BatchIndicesMatchOneByOne) {
+  std::vector<double> values = {NAN, INFINITY, -INFINITY, -1.0, 0.0, 0.5, 1.0, 2.0, 127.5 / 255,
+                                0.49 / 255, 0.5 / 255, 254.5 / 255, 1e300, -1e300, 5e-324, -0.0};
+  for (int i = 0; i < 997; ++i) values.push_back(std::sin(i * 12.9898) * 1.3);  // odd length tail
+  Bytes lut(1024);
+  for (const char* norm : {"linear", "log", "symlog:0.5"}) {
+    for (auto [vmin, vmax] : {std::pair{0.0, 1.0}, {1.0, 1.0}, {NAN, 1.0}, {-0.25, 0.75}}) {
+      ColorMapper m(share_bytes(lut), norm, vmin, vmax);
+      std::vector<uint16_t> batch(values.size());
+      m.entry_indices(values.data(), values.size(), batch.data());
+      for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(batch[i], m.entry_index(values[i])) << norm << " " << vmin << " " << values[i];
+        auto mapped = m.map(values[i]);
+        ASSERT_EQ(batch[i], mapped ? mapped->index : ColorMapper::NO_COLOR);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv

@@ -1,6 +1,7 @@
 # Set-up, build, tests and benchmarks. Every target installs what it needs on a fresh machine and
 # is quick when everything is already there.
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 VENV := .venv
 PY := $(VENV)/bin/python
 BUILD := build

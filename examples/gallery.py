@@ -166,6 +166,30 @@ def text():
     save("text.png", scene, svg=True, pdf=True)
 
 
+def math():
+    """Formulas in the math notation, mixed with plain text (drawn only when math is built)."""
+    if not hasattr(core.Scene, "add_math"):
+        print("skipped math.png: no math support in this build")
+        return
+    scene = core.Scene(*PAGE)
+    lines = [
+        r"Gaussian: $f(x) = \frac{1}{\sigma\sqrt{2\pi}} e^{-\frac{(x-\mu)^2}{2\sigma^2}}$",
+        r"$\displaystyle\sum_{k=1}^{n} k^2 = \frac{n(n+1)(2n+1)}{6}$",
+        r"$\int_0^\infty e^{-x^2}\,dx = \frac{\sqrt{\pi}}{2} \quad \lim_{n\to\infty} "
+        r"\left(1 + \frac{1}{n}\right)^n = e$",
+        r"$A = \begin{pmatrix} a & b \\ c & d \end{pmatrix} \quad |x| = "
+        r"\begin{cases} x & x \geq 0 \\ -x & x < 0 \end{cases}$",
+        r"$\hat{\theta} \in \mathbb{R}^n,\ \vec{v} \cdot \vec{w} \leq \left\Vert v \right\Vert\,"
+        r"\textcolor{#d62728}{\mathcal{L}(\theta)} \neq \sqrt[3]{\alpha_i^2 + \beta_j^2}$",
+    ]
+    y = 30
+    for line in lines:
+        _, ascent, depth = scene.measure_math(line, 17)  # stack the lines by their real extents
+        scene.add_math(30, y + ascent, line, 17, (20, 20, 60, 255))
+        y += ascent + depth + 22
+    save("math.png", scene, svg=True)
+
+
 def animation():
     """A travelling wave with a moving marker, 24 frames, as a GIF and as an APNG."""
     page = (4.0 * 72, 3.0 * 72)
@@ -191,7 +215,7 @@ def animation():
 
 
 def main():
-    for draw in (line_plot, scatter, markers, heatmap, groups, dashes, text, animation):
+    for draw in (line_plot, scatter, markers, heatmap, groups, dashes, text, math, animation):
         draw()
 
 

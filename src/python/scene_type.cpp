@@ -4,6 +4,7 @@
 // API headers of Scene methods
 #include "python/api_scene_build.h"
 // @api-includes
+#include "python/api_math.h"
 #include "python/api_pdf.h"
 #include "python/api_svg.h"
 #include "python/api_output.h"
@@ -28,7 +29,7 @@ PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("end_group", py_scene_end_group, END_GROUP_DOC),
     CV_METHOD("add_path", py_scene_add_path, ADD_PATH_DOC),
     CV_METHOD("add_text", py_scene_add_text, ADD_TEXT_DOC),
-    // @scene-method add_math
+    CV_METHOD("add_math", py_scene_add_math, ADD_MATH_DOC),
     CV_METHOD("add_image", py_scene_add_image, ADD_IMAGE_DOC),
     CV_METHOD("add_colormapped_image", py_scene_add_colormapped_image, ADD_COLORMAPPED_IMAGE_DOC),
     CV_METHOD("add_line_xform", py_scene_add_line_xform, ADD_LINE_XFORM_DOC),
@@ -37,11 +38,12 @@ PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("add_markers_xform_colored", py_scene_add_markers_xform_colored,
               ADD_MARKERS_XFORM_COLORED_DOC),
     CV_METHOD("measure_text", py_scene_measure_text, MEASURE_TEXT_DOC),
-    // @scene-method measure_math
+    CV_METHOD("measure_math", py_scene_measure_math, MEASURE_MATH_DOC),
     CV_METHOD("font_vmetrics", py_scene_font_vmetrics, FONT_VMETRICS_DOC),
     CV_METHOD("text_decorations", py_scene_text_decorations, TEXT_DECORATIONS_DOC),
     CV_METHOD("missing_glyphs", py_scene_missing_glyphs, MISSING_GLYPHS_DOC),
-    // @scene-method math_unknown_commands
+    CV_METHOD("math_unknown_commands", py_scene_math_unknown_commands,
+              MATH_UNKNOWN_COMMANDS_DOC),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -21,15 +21,9 @@ ALL_CLASSES = ["Scene", "Rect", "AxesLayout", "Layout"]
 
 
 def test_all_lists_classes_then_functions_in_registration_order():
-    exported = list(core.__all__)
-    classes = [n for n in exported if n in ALL_CLASSES]
-    functions = [n for n in exported if n not in ALL_CLASSES]
-    assert exported == classes + functions
-    assert classes == [c for c in ALL_CLASSES if c in classes]
-    assert functions == [f for f in ALL_FUNCTIONS if f in functions]
-    assert "Scene" in classes and "data_range" in functions
+    assert core.__all__ == ALL_CLASSES + ALL_FUNCTIONS
     public = {n for n in dir(core) if not n.startswith("_")}
-    assert public == set(exported)  # no stray public names (the internal failure type included)
+    assert public == set(core.__all__)  # no stray public names (the internal failure type included)
 
 
 def test_classes_live_in_builtins():

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < repeats; ++r) {
     auto t0 = std::chrono::steady_clock::now();
     cv::ImageData out = cv::ImageData::resampled_to(image, dw, dh);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (out.rgba->size() != size_t(dw) * dh * 4) return 1;
     best = std::min(best, ms);
   }

@@ -38,9 +38,8 @@ void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, u
     run(0, n);
     return;
   }
-  parallel::for_each_index(chunks, [&](size_t chunk) {
-    run(chunk * MAP_CHUNK, std::min(n, (chunk + 1) * MAP_CHUNK));
-  });
+  parallel::for_each_index(
+      chunks, [&](size_t chunk) { run(chunk * MAP_CHUNK, std::min(n, (chunk + 1) * MAP_CHUNK)); });
 }
 
 }  // namespace cv

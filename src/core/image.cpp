@@ -177,7 +177,8 @@ ImageData ImageData::with_field(const ImageData& image, std::vector<float> field
 ImageData ImageData::resampled_to(const ImageData& image, uint32_t tw, uint32_t th) {
   bool sizes = tw && th && image.width && image.height;
   size_t n = size_t(image.width) * image.height;
-  if (sizes && image.field && image.field->values->size() == n && image.field->lut->size() == 1024) {
+  if (sizes && image.field && image.field->values->size() == n &&
+      image.field->lut->size() == 1024) {
     return resample_values(image, tw, th);
   }
   if (sizes && image.has_valid_pixels()) return resample_colors(image, tw, th);

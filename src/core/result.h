@@ -17,7 +17,9 @@ struct Failure {
 };
 
 inline Failure value_error(std::string message) { return {FailureKind::Value, std::move(message)}; }
-inline Failure memory_error(std::string message) { return {FailureKind::Memory, std::move(message)}; }
+inline Failure memory_error(std::string message) {
+  return {FailureKind::Memory, std::move(message)};
+}
 inline Failure internal_error(std::string message) {
   return {FailureKind::Internal, std::move(message)};
 }
@@ -25,7 +27,7 @@ inline Failure internal_error(std::string message) {
 template <typename T>
 class Result {
  public:
-  Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(T value) : state_(std::move(value)) {}            // NOLINT: implicit on purpose
   Result(Failure failure) : state_(std::move(failure)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
@@ -48,7 +50,9 @@ class InternalFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] inline void fail_internal(const std::string& message) { throw InternalFailure(message); }
+[[noreturn]] inline void fail_internal(const std::string& message) {
+  throw InternalFailure(message);
+}
 
 // Indexing with the check that turns an out-of-range index into an internal failure.
 inline std::string index_message(size_t index, size_t len) {

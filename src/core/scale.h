@@ -29,9 +29,9 @@ struct ScaleFn : std::variant<LinearScale, LogScale, SymLogScale, LogitScale> {
 };
 
 // u in single precision times 255, rounded half away from zero, saturated into 0..255 (NaN and
-// negatives give 0). The clamps use the SSE min/max instructions, whose NaN rule (the second operand
-// wins) sends NaN to 0, so random data costs no mispredicted branches; truncation plus a half test
-// rounds like std::round without a library call.
+// negatives give 0). The clamps use the SSE min/max instructions, whose NaN rule (the second
+// operand wins) sends NaN to 0, so random data costs no mispredicted branches; truncation plus a
+// half test rounds like std::round without a library call.
 inline uint8_t lut_index(double u) {
   __m128 scaled = _mm_set_ss(float(u) * 255.0f);
   scaled = _mm_min_ss(_mm_max_ss(scaled, _mm_setzero_ps()), _mm_set_ss(255.0f));
@@ -83,6 +83,5 @@ class ColorMapper {
   ScaleFn norm_;
   double lo_, span_;
 };
-
 
 }  // namespace cv

@@ -40,18 +40,32 @@ struct Affine {
   Point apply(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
   // this ∘ inner: inner is applied first.
   Affine then_inner(const Affine& m) const {
-    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+    return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
             b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
   }
   bool operator==(const Affine&) const = default;
 };
 
 // Path elements; the variant index is the element's tag (MoveTo 0 ... Close 4).
-struct MoveTo { Point p; bool operator==(const MoveTo&) const = default; };
-struct LineTo { Point p; bool operator==(const LineTo&) const = default; };
-struct QuadTo { Point c, p; bool operator==(const QuadTo&) const = default; };
-struct CurveTo { Point c1, c2, p; bool operator==(const CurveTo&) const = default; };
-struct Close { bool operator==(const Close&) const = default; };
+struct MoveTo {
+  Point p;
+  bool operator==(const MoveTo&) const = default;
+};
+struct LineTo {
+  Point p;
+  bool operator==(const LineTo&) const = default;
+};
+struct QuadTo {
+  Point c, p;
+  bool operator==(const QuadTo&) const = default;
+};
+struct CurveTo {
+  Point c1, c2, p;
+  bool operator==(const CurveTo&) const = default;
+};
+struct Close {
+  bool operator==(const Close&) const = default;
+};
 using PathElement = std::variant<MoveTo, LineTo, QuadTo, CurveTo, Close>;
 using Path = std::vector<PathElement>;
 

@@ -41,9 +41,9 @@ Group make_group(const Affine& transform, const std::optional<std::array<double,
     group.clip = std::move(clip);
   } else if (clip_rect) {
     auto [x, y, w, h] = *clip_rect;
-    group.clip = ClipPath{{MoveTo{{x, y}}, LineTo{{x + w, y}}, LineTo{{x + w, y + h}},
-                           LineTo{{x, y + h}}, Close{}},
-                          FillRule::NonZero};
+    group.clip = ClipPath{
+        {MoveTo{{x, y}}, LineTo{{x + w, y}}, LineTo{{x + w, y + h}}, LineTo{{x, y + h}}, Close{}},
+        FillRule::NonZero};
   }
   return group;
 }
@@ -100,19 +100,20 @@ ImageNode make_image_node(Bytes rgba, uint32_t width, uint32_t height, const Des
   return node;
 }
 
-ImageNode make_colormapped_image_node(const ColormappedImage& spec, Bytes lut, const DestRect& rect) {
+ImageNode make_colormapped_image_node(const ColormappedImage& source, Bytes lut,
+                                      const DestRect& rect) {
   SharedBytes shared_lut = share_bytes(std::move(lut));
-  ColorMapper mapper(shared_lut, spec.norm, spec.vmin, spec.vmax);
-  size_t w = spec.width, h = spec.height, n = w * h;
+  ColorMapper mapper(shared_lut, source.norm, source.vmin, source.vmax);
+  size_t w = source.width, h = source.height, n = w * h;
   // Too few values is a caller's broken invariant; say so before allocating anything.
-  if (spec.count < n) fail_internal(index_message(n - 1, spec.count));
+  if (source.count < n) fail_internal(index_message(n - 1, source.count));
   Bytes rgba(n * 4, 0);
   std::vector<float> field(n, NAN);
   for (size_t i = 0; i < h; ++i) {
-    size_t src_row = spec.origin_upper ? i : h - 1 - i;
+    size_t src_row = source.origin_upper ? i : h - 1 - i;
     for (size_t j = 0; j < w; ++j) {
-      size_t src_col = spec.flip_x ? w - 1 - j : j;
-      auto mapped = mapper.map(spec.values[src_row * w + src_col]);
+      size_t src_col = source.flip_x ? w - 1 - j : j;
+      auto mapped = mapper.map(source.values[src_row * w + src_col]);
       if (!mapped) continue;
       Color c = mapper.entry(mapped->index);
       field[i * w + j] = float(mapped->u);
@@ -121,7 +122,7 @@ ImageNode make_colormapped_image_node(const ColormappedImage& spec, Bytes lut, c
     }
   }
   ImageNode node;
-  ImageData image{share_bytes(std::move(rgba)), std::nullopt, spec.width, spec.height};
+  ImageData image{share_bytes(std::move(rgba)), std::nullopt, source.width, source.height};
   node.image = ImageData::with_field(image, std::move(field), *shared_lut);
   normalise_rect(rect, node);
   return node;

@@ -49,6 +49,7 @@ struct ColormappedImage {
   bool origin_upper, flip_x;
 };
 // Throws InternalFailure when values or the LUT are too short (nothing is built then).
-ImageNode make_colormapped_image_node(const ColormappedImage& spec, Bytes lut, const DestRect& rect);
+ImageNode make_colormapped_image_node(const ColormappedImage& source, Bytes lut,
+                                      const DestRect& rect);
 
 }  // namespace cv

@@ -72,7 +72,8 @@ std::optional<Bounds> positive_range(const double* v, size_t n) {
   return scan.result();
 }
 
-std::optional<std::pair<Bounds, Bounds>> paired_range(const double* xs, const double* ys, size_t n) {
+std::optional<std::pair<Bounds, Bounds>> paired_range(const double* xs, const double* ys,
+                                                      size_t n) {
   Scan x, y;
   for (size_t i = 0; i < n; ++i) {
     if (finite(xs[i]) && finite(ys[i])) {

@@ -49,21 +49,21 @@ AxesLayout place_cell(const CellBands& b, double x0, double y0, double W, double
 
 }  // namespace
 
-Layout solve_layout(const FigureSpec& spec) {
-  const double m = spec.outer_margin;
-  const size_t rows = std::max<size_t>(spec.nrows, 1);
-  const size_t cols = std::max<size_t>(spec.ncols, 1);
-  const double inner_w = non_negative(spec.width - 2 * m);
-  const double column_area_w = non_negative(inner_w - spec.legend_w);
-  const double row_area_h = non_negative(non_negative(spec.height - 2 * m) - spec.suptitle_h);
-  const Tracks col_tracks = tracks(cols, spec.width_ratios, column_area_w, spec.wspace);
-  const Tracks row_tracks = tracks(rows, spec.height_ratios, row_area_h, spec.hspace);
-  const double grid_top = m + spec.suptitle_h;
+Layout solve_layout(const FigureSpec& fig) {
+  const double m = fig.outer_margin;
+  const size_t rows = std::max<size_t>(fig.nrows, 1);
+  const size_t cols = std::max<size_t>(fig.ncols, 1);
+  const double inner_w = non_negative(fig.width - 2 * m);
+  const double column_area_w = non_negative(inner_w - fig.legend_w);
+  const double row_area_h = non_negative(non_negative(fig.height - 2 * m) - fig.suptitle_h);
+  const Tracks col_tracks = tracks(cols, fig.width_ratios, column_area_w, fig.wspace);
+  const Tracks row_tracks = tracks(rows, fig.height_ratios, row_area_h, fig.hspace);
+  const double grid_top = m + fig.suptitle_h;
 
   std::vector<GridBox> boxes;
-  if (spec.spans) {
-    boxes.reserve(spec.spans->size());
-    for (const Span& s : *spec.spans) boxes.push_back(clamp_span(s, rows, cols));
+  if (fig.spans) {
+    boxes.reserve(fig.spans->size());
+    for (const Span& s : *fig.spans) boxes.push_back(clamp_span(s, rows, cols));
   } else {
     // A grid whose slot count does not even fit the address space cannot be laid out.
     if (rows > SIZE_MAX / cols) throw std::bad_alloc();
@@ -77,7 +77,7 @@ Layout solve_layout(const FigureSpec& spec) {
   layout.axes.reserve(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) {
     const GridBox& g = boxes[i];
-    CellBands bands = i < spec.cells.size() ? spec.cells[i] : CellBands{};
+    CellBands bands = i < fig.cells.size() ? fig.cells[i] : CellBands{};
     // A spanning cell reaches from its first track's start to its last track's end, so it also
     // covers the gaps in between.
     double x0 = m + col_tracks.offsets[g.c];
@@ -88,8 +88,8 @@ Layout solve_layout(const FigureSpec& spec) {
                             row_tracks.offsets[g.r]);
     layout.axes.push_back(place_cell(bands, x0, y0, W, H));
   }
-  layout.suptitle = {m, m, inner_w, spec.suptitle_h};
-  layout.legend = {m + inner_w - spec.legend_w, grid_top, spec.legend_w, row_area_h};
+  layout.suptitle = {m, m, inner_w, fig.suptitle_h};
+  layout.legend = {m + inner_w - fig.legend_w, grid_top, fig.legend_w, row_area_h};
   return layout;
 }
 

@@ -60,6 +60,6 @@ struct Layout {
   Rect legend;
 };
 
-Layout solve_layout(const FigureSpec& spec);
+Layout solve_layout(const FigureSpec& fig);
 
 }  // namespace cv

@@ -12,11 +12,12 @@ void for_each_index(size_t n, const std::function<void(size_t)>& body) {
     body(0);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 1),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      for (size_t i = r.begin(); i != r.end(); ++i) body(i);
-                    },
-                    tbb::simple_partitioner());
+  tbb::parallel_for(
+      tbb::blocked_range<size_t>(0, n, 1),
+      [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t i = r.begin(); i != r.end(); ++i) body(i);
+      },
+      tbb::simple_partitioner());
 }
 
 size_t worker_count() { return size_t(tbb::info::default_concurrency()); }

@@ -39,30 +39,29 @@ CV_ENTRY(py_solve_layout) {
        "suptitle_h", "legend_w", "spans", "width_ratios", "height_ratios"},
       5);
   BoundArgs a;
-  FigureSpec spec;
+  FigureSpec fig;
   uint64_t nrows = 0, ncols = 0;
   std::vector<std::array<double, 9>> cells;
   std::optional<std::vector<std::array<uint64_t, 4>>> spans;
-  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, spec.width) ||
-      !a.convert(1, spec.height) || !a.convert(2, nrows) || !a.convert(3, ncols) ||
-      !a.convert(4, cells) || !a.convert_or(5, spec.outer_margin) ||
-      !a.convert_or(6, spec.hspace) || !a.convert_or(7, spec.wspace) ||
-      !a.convert_or(8, spec.suptitle_h) || !a.convert_or(9, spec.legend_w) ||
-      !a.convert(10, spans) || !a.convert(11, spec.width_ratios) ||
-      !a.convert(12, spec.height_ratios)) {
+  if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, fig.width) || !a.convert(1, fig.height) ||
+      !a.convert(2, nrows) || !a.convert(3, ncols) || !a.convert(4, cells) ||
+      !a.convert_or(5, fig.outer_margin) || !a.convert_or(6, fig.hspace) ||
+      !a.convert_or(7, fig.wspace) || !a.convert_or(8, fig.suptitle_h) ||
+      !a.convert_or(9, fig.legend_w) || !a.convert(10, spans) || !a.convert(11, fig.width_ratios) ||
+      !a.convert(12, fig.height_ratios)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    spec.nrows = size_t(nrows);
-    spec.ncols = size_t(ncols);
-    spec.cells.reserve(cells.size());
-    for (const auto& bands : cells) spec.cells.push_back(CellBands::from_array(bands));
+    fig.nrows = size_t(nrows);
+    fig.ncols = size_t(ncols);
+    fig.cells.reserve(cells.size());
+    for (const auto& bands : cells) fig.cells.push_back(CellBands::from_array(bands));
     if (spans) {
-      spec.spans.emplace();
-      spec.spans->reserve(spans->size());
-      for (const auto& s : *spans) spec.spans->push_back({s[0], s[1], s[2], s[3]});
+      fig.spans.emplace();
+      fig.spans->reserve(spans->size());
+      for (const auto& s : *spans) fig.spans->push_back({s[0], s[1], s[2], s[3]});
     }
-    return layout_to_py(solve_layout(spec));
+    return layout_to_py(solve_layout(fig));
   });
 }
 

@@ -38,8 +38,9 @@ CV_ENTRY(py_scene_end_group) {
 }
 
 CV_ENTRY(py_scene_add_path) {
-  static const Signature sig("add_path", {"points", "stroke_color", "stroke_width", "fill_color",
-                                          "close", "dash", "cap", "join", "fill_rule"},
+  static const Signature sig("add_path",
+                             {"points", "stroke_color", "stroke_width", "fill_color", "close",
+                              "dash", "cap", "join", "fill_rule"},
                              1);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
@@ -95,23 +96,23 @@ CV_ENTRY(py_scene_add_colormapped_image) {
   if (!access) return nullptr;
   F64Data values;
   ByteList lut;
-  ColormappedImage spec{};
+  ColormappedImage source{};
   DestRect rect{};
   std::string norm = "linear";
-  spec.flip_x = false;
-  if (!a.convert(0, values) || !a.convert(1, spec.width) || !a.convert(2, spec.height) ||
-      !a.convert(3, spec.vmin) || !a.convert(4, spec.vmax) || !a.convert(5, lut) ||
-      !a.convert(6, spec.origin_upper) || !a.convert(7, rect.x) || !a.convert(8, rect.y) ||
+  source.flip_x = false;
+  if (!a.convert(0, values) || !a.convert(1, source.width) || !a.convert(2, source.height) ||
+      !a.convert(3, source.vmin) || !a.convert(4, source.vmax) || !a.convert(5, lut) ||
+      !a.convert(6, source.origin_upper) || !a.convert(7, rect.x) || !a.convert(8, rect.y) ||
       !a.convert(9, rect.w) || !a.convert(10, rect.h) || !a.convert_or(11, norm) ||
-      !a.convert_or(12, spec.flip_x)) {
+      !a.convert_or(12, source.flip_x)) {
     return nullptr;
   }
-  spec.values = values.data();
-  spec.count = values.size();
-  spec.norm = norm;
+  source.values = values.data();
+  source.count = values.size();
+  source.norm = norm;
   return guarded([&]() -> PyObject* {
     access.builder().push_node(
-        Node(make_colormapped_image_node(spec, std::move(lut.bytes), rect)));
+        Node(make_colormapped_image_node(source, std::move(lut.bytes), rect)));
     Py_RETURN_NONE;
   });
 }

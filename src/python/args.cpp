@@ -1,15 +1,15 @@
 #include "python/args.h"
 
-#include "parallel/pool.h"
-
 #include <sys/mman.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
 #include <string>
+
+#include "parallel/pool.h"
 
 namespace cv::py {
 
@@ -17,7 +17,8 @@ namespace {
 
 // The qualified name of an object's type, as the type-mismatch message shows it.
 std::string type_name(PyObject* o) {
-  PyObject* qualname = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(o)), "__qualname__");
+  PyObject* qualname =
+      PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(o)), "__qualname__");
   std::string name = "<failed to extract type name>";
   if (qualname && PyUnicode_Check(qualname)) {
     if (const char* text = PyUnicode_AsUTF8(qualname)) name = text;
@@ -115,7 +116,8 @@ int f64_from_buffer(PyObject* o, F64Data& out) {
 // element, as array libraries that refuse float() on such rows would otherwise make 2-D input fail.
 bool convert_item(PyObject* item, double& v) {
   if (convert(item, v)) return true;
-  if (!PyErr_ExceptionMatches(PyExc_TypeError) || PyUnicode_Check(item) || !PySequence_Check(item)) {
+  if (!PyErr_ExceptionMatches(PyExc_TypeError) || PyUnicode_Check(item) ||
+      !PySequence_Check(item)) {
     return false;
   }
   PyObject *type, *value, *traceback;

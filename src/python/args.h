@@ -7,7 +7,8 @@
 //     BoundArgs a;
 //     if (!sig.bind(args, nargs, kw, a)) return nullptr;
 //     F64Data values;
-//     if (!a.convert(0, values)) return nullptr;     // prefixes TypeErrors with "argument 'values': "
+//     if (!a.convert(0, values)) return nullptr;     // prefixes TypeErrors with "argument
+//     'values': "
 //     ...
 //   }
 //
@@ -20,8 +21,8 @@
 #include <Python.h>
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ struct UninitAllocator {
   }
 };
 
-// Owned float64 values copied from a buffer or a number sequence; never aliases the caller's object.
+// Owned float64 values copied from a buffer or a number sequence; never aliases the caller's
+// object.
 struct F64Data {
   std::vector<double, UninitAllocator<double>> values;
   size_t size() const { return values.size(); }
@@ -164,7 +166,8 @@ bool convert(PyObject* o, std::array<T, N>& out) {
 }
 
 // Iterates any non-str sequence, converting item by item; the first failing item's error wins.
-bool for_each_item(PyObject* o, bool (*step)(PyObject* item, void* ctx), void* ctx, Py_ssize_t* len);
+bool for_each_item(PyObject* o, bool (*step)(PyObject* item, void* ctx), void* ctx,
+                   Py_ssize_t* len);
 
 template <typename T>
 bool convert(PyObject* o, std::vector<T>& out) {

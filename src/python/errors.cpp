@@ -7,10 +7,9 @@ namespace cv::py {
 
 PyObject* internal_failure_type() {
   // Created once per process and never exported as a module attribute.
-  static PyObject* type =
-      PyErr_NewExceptionWithDoc("_corvanta_core.InternalFailure",
-                                "An internal invariant of the native core was broken.",
-                                PyExc_BaseException, nullptr);
+  static PyObject* type = PyErr_NewExceptionWithDoc(
+      "_corvanta_core.InternalFailure", "An internal invariant of the native core was broken.",
+      PyExc_BaseException, nullptr);
   return type;
 }
 

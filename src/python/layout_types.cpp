@@ -45,8 +45,8 @@ void dealloc(PyObject* self) {
 }
 
 // Heap types without a constructor: calling the class raises TypeError.
-PyObject* create_type(PyType_Spec& spec, PyTypeObject*& slot) {
-  PyObject* type = PyType_FromSpec(&spec);
+PyObject* create_type(PyType_Spec& type_spec, PyTypeObject*& slot) {
+  PyObject* type = PyType_FromSpec(&type_spec);
   if (!type) return nullptr;
   Py_XSETREF(slot, reinterpret_cast<PyTypeObject*>(Py_NewRef(type)));
   return type;

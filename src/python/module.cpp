@@ -6,21 +6,23 @@
 #include "python/api_ranges.h"
 // @api-includes
 #include "python/api_animation.h"
-#include "python/api_fonts.h"
-#include "python/api_color.h"
 #include "python/api_binning.h"
+#include "python/api_color.h"
 #include "python/api_contour.h"
+#include "python/api_fonts.h"
 #include "python/api_kde.h"
-#include "python/api_project.h"
 #include "python/api_layout.h"
+#include "python/api_project.h"
 
 namespace cv::py {
 
 namespace {
 
-#define CV_FN(name, fn, doc) \
-  {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
-   METH_FASTCALL | METH_KEYWORDS, doc}
+#define CV_FN(name, fn, doc)                                                   \
+  {                                                                            \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
+        METH_FASTCALL | METH_KEYWORDS, doc                                     \
+  }
 
 // Registration order is part of the interface: __all__ lists these names in this order.
 PyMethodDef FUNCTIONS[] = {

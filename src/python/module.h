@@ -9,6 +9,6 @@
 #include "python/values.h"
 
 // Signature of every module-level entry point (METH_FASTCALL | METH_KEYWORDS).
-#define CV_ENTRY(name) \
+#define CV_ENTRY(name)                                                                     \
   PyObject* name([[maybe_unused]] PyObject* self, PyObject* const* args, Py_ssize_t nargs, \
-                PyObject* kwnames)
+                 PyObject* kwnames)

@@ -2,7 +2,8 @@
 //
 // A Scene method takes access before it converts its arguments:
 //
-//   PyObject* py_scene_add_path(PyObject* self, PyObject* const* args, Py_ssize_t n, PyObject* kw) {
+//   PyObject* py_scene_add_path(PyObject* self, PyObject* const* args, Py_ssize_t n, PyObject* kw)
+//   {
 //     static const Signature sig("add_path", {...}, 1);
 //     BoundArgs a;
 //     if (!sig.bind(args, n, kw, a)) return nullptr;
@@ -25,8 +26,7 @@
 namespace cv::py {
 
 struct SceneObject {
-  PyObject_HEAD
-  SceneBuilder* builder;
+  PyObject_HEAD SceneBuilder* builder;
   Py_ssize_t readers;  // > 0: shared by that many readers
   bool writer;         // held by one writer
 };
@@ -38,8 +38,8 @@ PyObject* create_scene_type(PyObject* module);
 
 enum class Access { Shared, Exclusive };
 
-// Takes access for its lifetime; converts to false (RuntimeError set) on conflict. Access is changed
-// only while the interpreter lock is held (at construction and destruction).
+// Takes access for its lifetime; converts to false (RuntimeError set) on conflict. Access is
+// changed only while the interpreter lock is held (at construction and destruction).
 class SceneAccess {
  public:
   SceneAccess(PyObject* scene, Access kind);

@@ -5,11 +5,11 @@
 #include "python/api_scene_build.h"
 // @api-includes
 #include "python/api_math.h"
+#include "python/api_output.h"
 #include "python/api_pdf.h"
 #include "python/api_svg.h"
-#include "python/api_output.h"
-#include "python/api_xform.h"
 #include "python/api_text.h"
+#include "python/api_xform.h"
 
 namespace cv::py {
 
@@ -17,9 +17,11 @@ namespace {
 
 PyTypeObject* SCENE_TYPE = nullptr;
 
-#define CV_METHOD(name, fn, doc) \
-  {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
-   METH_FASTCALL | METH_KEYWORDS, doc}
+#define CV_METHOD(name, fn, doc)                                               \
+  {                                                                            \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
+        METH_FASTCALL | METH_KEYWORDS, doc                                     \
+  }
 
 PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("to_png", py_scene_to_png, TO_PNG_DOC),
@@ -42,8 +44,7 @@ PyMethodDef SCENE_METHODS[] = {
     CV_METHOD("font_vmetrics", py_scene_font_vmetrics, FONT_VMETRICS_DOC),
     CV_METHOD("text_decorations", py_scene_text_decorations, TEXT_DECORATIONS_DOC),
     CV_METHOD("missing_glyphs", py_scene_missing_glyphs, MISSING_GLYPHS_DOC),
-    CV_METHOD("math_unknown_commands", py_scene_math_unknown_commands,
-              MATH_UNKNOWN_COMMANDS_DOC),
+    CV_METHOD("math_unknown_commands", py_scene_math_unknown_commands, MATH_UNKNOWN_COMMANDS_DOC),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -91,7 +91,8 @@ PyObject* to_py_tuple(const Ts&... items) {
     for (PyObject* o : converted) Py_XDECREF(o);
     return nullptr;
   }
-  for (size_t i = 0; i < sizeof...(Ts); ++i) PyTuple_SET_ITEM(tuple.get(), Py_ssize_t(i), converted[i]);
+  for (size_t i = 0; i < sizeof...(Ts); ++i)
+    PyTuple_SET_ITEM(tuple.get(), Py_ssize_t(i), converted[i]);
   return tuple.release();
 }
 

@@ -1,8 +1,9 @@
+#include "core/image.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/image.h"
 #include "core/scene.h"
 
 namespace cv {
@@ -21,7 +22,8 @@ std::vector<std::vector<std::pair<uint32_t, float>>> taps_of(const AxisTaps& t) 
 
 TEST(BoxFilter, DownUpAndFractionalFootprints) {
   using Taps = std::vector<std::vector<std::pair<uint32_t, float>>>;
-  EXPECT_EQ(taps_of(AxisTaps::box_filter(4, 2)), (Taps{{{0, 0.5f}, {1, 0.5f}}, {{2, 0.5f}, {3, 0.5f}}}));
+  EXPECT_EQ(taps_of(AxisTaps::box_filter(4, 2)),
+            (Taps{{{0, 0.5f}, {1, 0.5f}}, {{2, 0.5f}, {3, 0.5f}}}));
   EXPECT_EQ(taps_of(AxisTaps::box_filter(2, 4)), (Taps{{{0, 1}}, {{0, 1}}, {{1, 1}}, {{1, 1}}}));
   Taps three = taps_of(AxisTaps::box_filter(3, 2));
   ASSERT_EQ(three.size(), 2u);
@@ -41,7 +43,8 @@ ImageData rgba_image(Bytes pixels, uint32_t w, uint32_t h) {
 
 Bytes lut_with_alpha(uint8_t alpha) {
   Bytes lut(1024);
-  for (int i = 0; i < 256; ++i) lut[4 * i] = uint8_t(i), lut[4 * i + 1] = uint8_t(255 - i), lut[4 * i + 3] = alpha;
+  for (int i = 0; i < 256; ++i)
+    lut[4 * i] = uint8_t(i), lut[4 * i + 1] = uint8_t(255 - i), lut[4 * i + 3] = alpha;
   return lut;
 }
 

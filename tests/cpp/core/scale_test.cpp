@@ -1,9 +1,10 @@
+#include "core/scale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/result.h"
-#include "core/scale.h"
 
 namespace cv {
 namespace {
@@ -15,12 +16,24 @@ TEST(ScaleParse, NamesAndSymlogThresholds) {
     double linthresh;
   };
   const Case cases[] = {
-      {"linear", 0, 0},        {"", 0, 0},           {"Log", 0, 0},
-      {"LOG", 0, 0},           {"log10", 0, 0},      {"log:2", 0, 0},
-      {"log", 1, 0},           {"logit", 3, 0},      {"symlog", 2, 1.0},
-      {"symlog:0.5", 2, 0.5},  {"symlog:-1", 2, 1.0}, {"symlog:0", 2, 1.0},
-      {"symlog:inf", 2, 1.0},  {"symlog:abc", 2, 1.0}, {"symlog:", 2, 1.0},
-      {"symlog:2e-3", 2, 2e-3}, {"symlog:5e-324", 2, 5e-324}, {"symlog:nan", 2, 1.0},
+      {"linear", 0, 0},
+      {"", 0, 0},
+      {"Log", 0, 0},
+      {"LOG", 0, 0},
+      {"log10", 0, 0},
+      {"log:2", 0, 0},
+      {"log", 1, 0},
+      {"logit", 3, 0},
+      {"symlog", 2, 1.0},
+      {"symlog:0.5", 2, 0.5},
+      {"symlog:-1", 2, 1.0},
+      {"symlog:0", 2, 1.0},
+      {"symlog:inf", 2, 1.0},
+      {"symlog:abc", 2, 1.0},
+      {"symlog:", 2, 1.0},
+      {"symlog:2e-3", 2, 2e-3},
+      {"symlog:5e-324", 2, 5e-324},
+      {"symlog:nan", 2, 1.0},
       {"symlogx:3", 0, 0},
   };
   for (const Case& c : cases) {
@@ -96,8 +109,9 @@ namespace cv {
 namespace {
 
 TEST(ColorMapper, BatchIndicesMatchOneByOne) {
-  std::vector<double> values = {NAN, INFINITY, -INFINITY, -1.0, 0.0, 0.5, 1.0, 2.0, 127.5 / 255,
-                                0.49 / 255, 0.5 / 255, 254.5 / 255, 1e300, -1e300, 5e-324, -0.0};
+  std::vector<double> values = {NAN,   INFINITY, -INFINITY,   -1.0,       0.0,       0.5,
+                                1.0,   2.0,      127.5 / 255, 0.49 / 255, 0.5 / 255, 254.5 / 255,
+                                1e300, -1e300,   5e-324,      -0.0};
   for (int i = 0; i < 997; ++i) values.push_back(std::sin(i * 12.9898) * 1.3);  // odd length tail
   Bytes lut(1024);
   for (const char* norm : {"linear", "log", "symlog:0.5"}) {

@@ -1,10 +1,11 @@
+#include "core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/geometry.h"
 #include "core/result.h"
-#include "core/scene.h"
 #include "core/scene_build.h"
 
 namespace cv {
@@ -39,8 +40,8 @@ TEST(GroupStack, NodesLandInInnermostOpenGroupAndClosedGroupsInTheirParent) {
 }
 
 TEST(GroupClip, CircleWinsOverRectangleAndRectangleIsClosedPath) {
-  Group both = make_group({}, std::array<double, 4>{0, 0, 10, 10}, 1.0f,
-                          std::array<double, 3>{5, 5, 3});
+  Group both =
+      make_group({}, std::array<double, 4>{0, 0, 10, 10}, 1.0f, std::array<double, 3>{5, 5, 3});
   ASSERT_TRUE(both.clip);
   EXPECT_EQ(both.clip->path.size(), 6u);  // MoveTo, 4 arcs, Close
   EXPECT_EQ(std::get<MoveTo>(both.clip->path[0]).p, (Point{8, 5}));
@@ -67,7 +68,7 @@ TEST(Circle, ArcCountsAndPoints) {
   EXPECT_NEAR(first.c1.x, 100, 1e-12);
   EXPECT_NEAR(first.c1.y, 100 * k, 1e-12);
   EXPECT_NEAR(first.p.x, 0, 1e-12);
-  EXPECT_NEAR(first.p.y, 100, 1e-12);  // clockwise on a y-down page
+  EXPECT_NEAR(first.p.y, 100, 1e-12);                     // clockwise on a y-down page
   EXPECT_EQ(std::get<CurveTo>(p[4]).p, (Point{100, 0}));  // the last arc closes exactly
 
   Path q;
@@ -93,7 +94,7 @@ TEST(AddPath, ElementsStyleAndOptionFallbacks) {
   Path expected{MoveTo{{0, 0}}, LineTo{{1, 0}}, LineTo{{1, 1}}, Close{}};
   EXPECT_EQ(n.path, expected);
   ASSERT_TRUE(n.stroke);
-  EXPECT_FALSE(n.stroke->dash);  // one entry draws solid
+  EXPECT_FALSE(n.stroke->dash);             // one entry draws solid
   EXPECT_EQ(n.stroke->cap, LineCap::Butt);  // names are case-sensitive
   EXPECT_EQ(n.stroke->join, LineJoin::Bevel);
   EXPECT_EQ(n.fill_rule, FillRule::EvenOdd);
@@ -125,8 +126,9 @@ TEST(AddImage, FlipsAndRectangleNormalisation) {
     std::vector<int> red;
   };
   // 3 x 2 image with pixel values 0..5, row-major.
-  for (const Case& c : {Case{false, false, {0, 1, 2, 3, 4, 5}}, Case{true, false, {2, 1, 0, 5, 4, 3}},
-                        Case{false, true, {3, 4, 5, 0, 1, 2}}, Case{true, true, {5, 4, 3, 2, 1, 0}}}) {
+  for (const Case& c :
+       {Case{false, false, {0, 1, 2, 3, 4, 5}}, Case{true, false, {2, 1, 0, 5, 4, 3}},
+        Case{false, true, {3, 4, 5, 0, 1, 2}}, Case{true, true, {5, 4, 3, 2, 1, 0}}}) {
     ImageNode n = make_image_node(numbered_pixels(3, 2), 3, 2, {5, 6, -10, 4}, c.flip_x, c.flip_y);
     EXPECT_EQ(red_channel(n), c.red) << c.flip_x << c.flip_y;
     EXPECT_EQ(n.x0, -5);
@@ -162,14 +164,15 @@ TEST(AddColormappedImage, PixelsFieldOriginsAndFlip) {
   for (const Case& c : {Case{true, false, {0, 128, 255, 0, 0, 255}, {3, 4}},
                         Case{false, false, {0, 0, 255, 0, 128, 255}, {0, 1}},
                         Case{true, true, {255, 128, 0, 255, 0, 0}, {4, 5}}}) {
-    ColormappedImage spec{values.data(), values.size(), 3, 2, 0.0, 1.0, "linear", c.origin_upper,
-                          c.flip_x};
-    ImageNode n = make_colormapped_image_node(spec, gray_lut(), {0, 0, 3, 2});
+    ColormappedImage source{values.data(), values.size(),  3,       2, 0.0, 1.0,
+                            "linear",      c.origin_upper, c.flip_x};
+    ImageNode n = make_colormapped_image_node(source, gray_lut(), {0, 0, 3, 2});
     EXPECT_EQ(red_channel(n), c.red);
     ASSERT_TRUE(n.image.field);
     const auto& field = *n.image.field->values;
     for (size_t p = 0; p < 6; ++p) {
-      bool transparent = std::find(c.alpha_zero.begin(), c.alpha_zero.end(), int(p)) != c.alpha_zero.end();
+      bool transparent =
+          std::find(c.alpha_zero.begin(), c.alpha_zero.end(), int(p)) != c.alpha_zero.end();
       EXPECT_EQ((*n.image.rgba)[p * 4 + 3], transparent ? 0 : 200) << p;
       EXPECT_EQ(std::isnan(field[p]), transparent) << p;
     }

@@ -53,11 +53,11 @@ TEST(Tracks, GapsWiderThanTheLengthLeaveZeroSizedTracks) {
 
 // One cell with every band set, checked rectangle by rectangle.
 FigureSpec single_cell(double cbar_h) {
-  FigureSpec spec;
-  spec.width = 400;
-  spec.height = 300;
-  spec.cells = {CellBands{10, 12, 14, 8, 20, 15, cbar_h, 30, 5}};
-  return spec;
+  FigureSpec fig;
+  fig.width = 400;
+  fig.height = 300;
+  fig.cells = {CellBands{10, 12, 14, 8, 20, 15, cbar_h, 30, 5}};
+  return fig;
 }
 
 TEST(SolveLayout, PlacesEveryBandAroundThePlot) {
@@ -84,16 +84,16 @@ TEST(SolveLayout, HorizontalColorbarReplacesTheVerticalOneButBothNarrowThePlot) 
 }
 
 FigureSpec grid_2x3() {
-  FigureSpec spec;
-  spec.width = 500;
-  spec.height = 400;
-  spec.nrows = 2;
-  spec.ncols = 3;
-  spec.wspace = 10;
-  spec.hspace = 20;
-  spec.suptitle_h = 30;
-  spec.legend_w = 50;
-  return spec;
+  FigureSpec fig;
+  fig.width = 500;
+  fig.height = 400;
+  fig.nrows = 2;
+  fig.ncols = 3;
+  fig.wspace = 10;
+  fig.hspace = 20;
+  fig.suptitle_h = 30;
+  fig.legend_w = 50;
+  return fig;
 }
 
 // Columns: 440 of area, 420 after gaps -> 140 each at 0, 150, 300 (from x = 5).
@@ -121,51 +121,51 @@ TEST(SolveLayout, SpansAreClampedIntoTheGridAndCoverTheGaps) {
       {{1, 1, 5, 5}, {155, 225, 290, 170}},          // running past the grid: cut at its edge
       {{Big, Big, Big, Big}, {305, 225, 140, 170}},  // no wrap-around in the sums
   };
-  FigureSpec spec = grid_2x3();
-  spec.spans.emplace();
-  for (const Case& c : cases) spec.spans->push_back(c.span);
-  Layout l = solve_layout(spec);
+  FigureSpec fig = grid_2x3();
+  fig.spans.emplace();
+  for (const Case& c : cases) fig.spans->push_back(c.span);
+  Layout l = solve_layout(fig);
   ASSERT_EQ(l.axes.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(l.axes[i].cell, cases[i].cell) << i;
 }
 
 TEST(SolveLayout, EmptySpanListGivesNoAxesButTheFigureBands) {
-  FigureSpec spec = grid_2x3();
-  spec.spans.emplace();
-  Layout l = solve_layout(spec);
+  FigureSpec fig = grid_2x3();
+  fig.spans.emplace();
+  Layout l = solve_layout(fig);
   EXPECT_TRUE(l.axes.empty());
   EXPECT_EQ(l.legend, (Rect{445, 35, 50, 360}));
 }
 
 TEST(SolveLayout, ZeroRowsOrColumnsCountAsOne) {
   for (auto [rows, cols] : {std::pair<size_t, size_t>{0, 0}, {0, 1}, {1, 0}}) {
-    FigureSpec spec;
-    spec.width = 100;
-    spec.height = 80;
-    spec.nrows = rows;
-    spec.ncols = cols;
-    Layout l = solve_layout(spec);
+    FigureSpec fig;
+    fig.width = 100;
+    fig.height = 80;
+    fig.nrows = rows;
+    fig.ncols = cols;
+    Layout l = solve_layout(fig);
     ASSERT_EQ(l.axes.size(), 1u);
     EXPECT_EQ(l.axes[0].cell, (Rect{5, 5, 90, 70}));
   }
 }
 
 TEST(SolveLayout, CellsWithoutBandsGetTheirWholeCellAsPlot) {
-  FigureSpec spec = grid_2x3();
-  spec.cells = {CellBands{10, 0, 0, 0, 0, 0, 0, 0, 0}};
-  Layout l = solve_layout(spec);
+  FigureSpec fig = grid_2x3();
+  fig.cells = {CellBands{10, 0, 0, 0, 0, 0, 0, 0, 0}};
+  Layout l = solve_layout(fig);
   EXPECT_NE(l.axes[0].plot, l.axes[0].cell);
   for (size_t i = 1; i < l.axes.size(); ++i) EXPECT_EQ(l.axes[i].plot, l.axes[i].cell);
 }
 
 TEST(SolveLayout, FigureTooSmallCollapsesToEmptyRectangles) {
   for (double width : {6.0, NaN}) {
-    FigureSpec spec;
-    spec.width = width;
-    spec.height = 100;
-    spec.legend_w = 20;
-    spec.cells = {CellBands{10, 12, 14, 8, 20, 15, 0, 30, 5}};
-    Layout l = solve_layout(spec);
+    FigureSpec fig;
+    fig.width = width;
+    fig.height = 100;
+    fig.legend_w = 20;
+    fig.cells = {CellBands{10, 12, 14, 8, 20, 15, 0, 30, 5}};
+    Layout l = solve_layout(fig);
     EXPECT_EQ(l.axes[0].cell, (Rect{5, 5, 0, 90}));
     EXPECT_EQ(l.axes[0].plot.w, 0.0);
     EXPECT_EQ(l.suptitle, (Rect{5, 5, 0, 0}));

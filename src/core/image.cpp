@@ -167,6 +167,23 @@ ImageData resample_colors(const ImageData& image, uint32_t tw, uint32_t th) {
 
 }  // namespace
 
+TargetPixels capped_target_pixels(double width, double height, double max_pixels) {
+  auto whole = [](double v) { return std::max(std::round(v), 1.0); };
+  double w = whole(width), h = whole(height);
+  if (w * h > max_pixels) {
+    const double shrink = std::sqrt(max_pixels / (w * h));
+    w = whole(w * shrink), h = whole(h * shrink);
+  }
+  if (w * h > max_pixels) {
+    if (w >= h) {
+      w = std::max(1.0, std::floor(max_pixels / h));
+    } else {
+      h = std::max(1.0, std::floor(max_pixels / w));
+    }
+  }
+  return {w, h};
+}
+
 ImageData ImageData::with_field(const ImageData& image, std::vector<float> field, Bytes lut) {
   ImageData out = image;
   out.field = ImageField{std::make_shared<const std::vector<float>>(std::move(field)),

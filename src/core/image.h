@@ -20,4 +20,13 @@ struct AxisTaps {
   static AxisTaps box_filter(uint32_t src, uint32_t dst);
 };
 
+// The pixel size an image is resampled to for output: each side rounded to whole pixels (at least
+// one), then, above `max_pixels`, both sides shrunk by the same factor. A side held at one pixel
+// can keep a very thin, very long target above the cap; the long side is then cut to fit, so the
+// resampled buffer never exceeds max_pixels * 4 bytes.
+struct TargetPixels {
+  double width, height;
+};
+TargetPixels capped_target_pixels(double width, double height, double max_pixels);
+
 }  // namespace cv

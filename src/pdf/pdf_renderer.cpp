@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/image.h"
+
 namespace cv {
 namespace {
 
@@ -11,9 +13,6 @@ std::string shortest(double v) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : "nan";
 }
-
-// One pixel count from its wanted size: half away from zero, at least 1.
-double at_least_one(double v) { return std::max(std::round(v), 1.0); }
 
 // Target pixels along one axis: downsample to the dpi, upsample below 72 pixels per inch, else
 // keep the source resolution.
@@ -44,11 +43,7 @@ PdfImageSize pdf_image_size(const ImageData& image, double w, double h, const Af
   if (W == 0 || H == 0 || !(std::isfinite(tx) && tx > 0 && std::isfinite(ty) && ty > 0)) {
     return {W, H};
   }
-  double tw = at_least_one(tx), th = at_least_one(ty);
-  if (tw * th > kMaxImagePixels) {
-    const double s = std::sqrt(kMaxImagePixels / (tw * th));
-    tw = at_least_one(tw * s), th = at_least_one(th * s);
-  }
+  const auto [tw, th] = capped_target_pixels(tx, ty, kMaxImagePixels);
   const auto clamp = [](double v) { return uint32_t(std::min(v, 4294967295.0)); };
   return {clamp(tw), clamp(th)};
 }

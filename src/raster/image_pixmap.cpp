@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/geometry.h"
+#include "core/image.h"
 
 namespace cv {
 
@@ -15,11 +16,7 @@ PixelSize image_target_size(const ImageNode& node, const Affine& t) {
   if (W == 0 || H == 0 || !(std::isfinite(p) && p > 0 && std::isfinite(q) && q > 0)) {
     return {node.image.width, node.image.height};
   }
-  double tw = std::max(std::round(p), 1.0), th = std::max(std::round(q), 1.0);
-  if (tw * th > kMaxImagePixels) {
-    const double s = std::sqrt(kMaxImagePixels / (tw * th));
-    tw = std::max(std::round(tw * s), 1.0), th = std::max(std::round(th * s), 1.0);
-  }
+  const auto [tw, th] = capped_target_pixels(p, q, kMaxImagePixels);
   return {uint32_t(round_saturate(tw, 0, UINT32_MAX)), uint32_t(round_saturate(th, 0, UINT32_MAX))};
 }
 

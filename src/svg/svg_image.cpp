@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/image.h"
 #include "core/result.h"
 #include "raster/png_encode.h"
 #include "svg/base64.h"
@@ -43,13 +44,7 @@ EmbedSize image_embed_size(const ImageData& image, double dw, double dh, double 
   const double th = keep_native(effective_dpi(dpi) * dh / 72.0, image.height, dh);
   if (image.width == 0 || image.height == 0) return unchanged;
   if (!(std::isfinite(tw) && tw > 0 && std::isfinite(th) && th > 0)) return unchanged;
-  double w = std::max(std::round(tw), 1.0);
-  double h = std::max(std::round(th), 1.0);
-  if (w * h > kMaxEmbedPixels) {
-    const double shrink = std::sqrt(kMaxEmbedPixels / (w * h));
-    w = std::max(std::round(w * shrink), 1.0);
-    h = std::max(std::round(h * shrink), 1.0);
-  }
+  const auto [w, h] = capped_target_pixels(tw, th, kMaxEmbedPixels);
   return {clamp_u32(w), clamp_u32(h)};
 }
 

@@ -111,3 +111,27 @@ TEST(Resample, FallbacksAndInvalidInput) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+TEST(TargetPixels, RoundsShrinksAndNeverExceedsTheCap) {
+  struct Case {
+    double w, h, cap, want_w, want_h;
+  };
+  const Case cases[] = {
+      {10.4, 0.2, 100, 10, 1},         // rounded, at least one pixel
+      {8000, 8000, 16e6, 4000, 4000},  // shrunk evenly
+      {1e12, 1, 16e6, 16e6, 1},        // a thin strip: the long side is cut to the cap
+      {1, 4e9, 16e6, 1, 16e6},
+  };
+  for (const Case& c : cases) {
+    TargetPixels t = capped_target_pixels(c.w, c.h, c.cap);
+    EXPECT_EQ(t.width, c.want_w) << c.w << " x " << c.h;
+    EXPECT_EQ(t.height, c.want_h) << c.w << " x " << c.h;
+    EXPECT_LE(t.width * t.height, c.cap);
+  }
+}
+
+}  // namespace
+}  // namespace cv

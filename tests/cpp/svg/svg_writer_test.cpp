@@ -235,7 +235,7 @@ TEST(SvgImage, EmbeddedPixelSize) {
       {10, 10, 0, 300, 200, 10, 10},  // zero width target: unchanged
       {10, 10, kNaN, 300, 200, 10, 10},
       {2, 2, 10000, 10000, 200, 4000, 4000},  // capped at 1.6e7 pixels
-      {2, 2, 1e7, 0.01, 200, 21081851, 1},    // each side keeps at least one pixel
+      {2, 2, 1e7, 0.01, 200, 16000000, 1},    // one pixel high, and still within the cap
       {1, 1, 300, 300, 200, 1, 1},            // a single pixel is never enlarged
       {3, 5, 0.5, 0.5, 72, 1, 1},
   };

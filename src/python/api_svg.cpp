@@ -8,18 +8,22 @@
 namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg) {
-  static const Signature sig("to_svg", {"dpi"}, 0);
+  static const Signature sig("to_svg", {"dpi", "text_as_paths", "subset_fonts"}, 0);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
   double dpi = 200.0;
-  if (!a.convert_or(0, dpi)) return nullptr;
+  SvgOptions options;
+  if (!a.convert_or(0, dpi) || !a.convert_or(1, options.text_as_paths) ||
+      !a.convert_or(2, options.subset_fonts)) {
+    return nullptr;
+  }
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
     std::string document;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure = without_gil([&] { document = SvgWriter::render(scene, dpi); })) {
+    if (auto failure = without_gil([&] { document = SvgWriter::render(scene, dpi, options); })) {
       return raise(*failure);
     }
     return to_py(document);

@@ -5,7 +5,10 @@
 #include <type_traits>
 
 #include "svg/base64.h"
+#include "svg/svg_fonts.h"
 #include "svg/svg_format.h"
+#include "svg/svg_text.h"
+#include "text/shaping.h"
 
 namespace cv {
 
@@ -67,37 +70,6 @@ void render_path(SvgWriter& w, const PathNode& node) {
   append_fill_rule(out, node.fill_rule);
   append_stroke(out, node.stroke, true);
   out += "/>\n";
-}
-
-void append_glyph_coords(std::string& out, const std::vector<PositionedGlyph>& glyphs,
-                         double origin, float PositionedGlyph::*axis) {
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    if (i > 0) out += ' ';
-    append_fixed3(out, origin + double(glyphs[i].*axis));
-  }
-}
-
-void render_text(SvgWriter& w, const TextNode& node) {
-  std::string& out = w.body;
-  for (const GlyphRun& run : node.runs) {
-    if (run.glyphs.empty()) continue;
-    const std::string* family = w.font_family(run.font);
-    out += "<text x=\"";
-    append_glyph_coords(out, run.glyphs, node.x, &PositionedGlyph::x);
-    out += "\" y=\"";
-    append_glyph_coords(out, run.glyphs, node.y, &PositionedGlyph::y);
-    out += "\" font-family=\"'";
-    out += family ? *family : "sans-serif";
-    out += "', sans-serif\" font-size=\"";
-    svg::append_shortest(out, run.size);
-    out += "\" fill=\"";
-    append_color(out, node.color);
-    out += '"';
-    append_alpha_attr(out, "opacity", node.color.a);
-    out += " xml:space=\"preserve\">";
-    svg::append_escaped_text(out, run.text);
-    out += "</text>\n";
-  }
 }
 
 void render_markers(SvgWriter& w, const MarkersNode& node) {
@@ -181,14 +153,27 @@ void render_group(SvgWriter& w, const Group& group) {
   w.body += "</g>\n";
 }
 
-void register_face(const FontData& font, SvgWriter& w, std::string& css) {
-  if (w.font_family(font)) return;
-  std::string name = "CorvantaFont";
-  name += std::to_string(w.fonts.size());
+void font_face_rule(std::string& css, const std::string& name, const uint8_t* data, size_t size) {
   css += "@font-face{font-family:'" + name + "';src:url(data:font/ttf;base64,";
-  if (font.data) svg::append_base64(css, font.data->data(), font.data->size());
+  svg::append_base64(css, data, size);
   css += ") format('truetype');}\n";
-  w.fonts.emplace_back(font.data.get(), std::move(name));
+}
+
+void collect_faces(const std::vector<Node>& nodes, SvgWriter& w) {
+  for (const Node& node : nodes) {
+    if (const auto* text = std::get_if<TextNode>(&node)) {
+      for (const GlyphRun& run : text->runs) {
+        std::set<char32_t>& chars = w.used_chars[w.font_number(run.font)];
+        for (size_t at = 0; at < run.text.size();) {
+          auto [c, length] = decode_utf8(run.text, at);
+          chars.insert(c);
+          at += length;
+        }
+      }
+    } else if (const auto* group = std::get_if<Group>(&node)) {
+      collect_faces(group->children, w);
+    }
+  }
 }
 
 }  // namespace
@@ -198,6 +183,17 @@ const std::string* SvgWriter::font_family(const FontData& font) const {
     if (identity == font.data.get()) return &name;
   }
   return nullptr;
+}
+
+size_t SvgWriter::font_number(const FontData& font) {
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    if (fonts[i].first == font.data.get()) return i;
+  }
+  fonts.emplace_back(font.data.get(), "CorvantaFont" + std::to_string(fonts.size()));
+  used_chars.emplace_back();
+  // The face stays referenced by the scene for the whole document, so its address stays its own.
+  faces.push_back(font);
+  return fonts.size() - 1;
 }
 
 void append_path_data(std::string& out, const Path& elements) {
@@ -237,11 +233,22 @@ std::string path_data(const Path& elements) {
 }
 
 void collect_fonts(const std::vector<Node>& nodes, SvgWriter& writer, std::string& css) {
-  for (const Node& node : nodes) {
-    if (const auto* text = std::get_if<TextNode>(&node)) {
-      for (const GlyphRun& run : text->runs) register_face(run.font, writer, css);
-    } else if (const auto* group = std::get_if<Group>(&node)) {
-      collect_fonts(group->children, writer, css);
+  collect_faces(nodes, writer);
+  if (writer.options.text_as_paths) return;
+  for (size_t i = 0; i < writer.fonts.size(); ++i) {
+    const FontData& font = writer.faces[i];
+    const std::string& name = writer.fonts[i].second;
+    if (writer.options.subset_fonts) {
+      if (auto subset = svg::subset_for_web(font, writer.used_chars[i])) {
+        font_face_rule(css, name, subset->data(), subset->size());
+        continue;
+      }
+    }
+    // The whole file: also the fallback for a face that cannot be cut down.
+    if (font.data) {
+      font_face_rule(css, name, font.data->data(), font.data->size());
+    } else {
+      font_face_rule(css, name, nullptr, 0);
     }
   }
 }
@@ -259,9 +266,10 @@ void render_node(SvgWriter& writer, const Node& node) {
       static_cast<const Node::variant&>(node));
 }
 
-std::string SvgWriter::render(const Scene& scene, double dpi) {
+std::string SvgWriter::render(const Scene& scene, double dpi, SvgOptions options) {
   SvgWriter w;
   w.dpi = dpi;
+  w.options = options;
   std::string css;
   collect_fonts(scene.nodes, w, css);
   for (const Node& node : scene.nodes) render_node(w, node);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,24 +13,37 @@
 
 namespace cv {
 
+struct SvgOptions {
+  bool text_as_paths = false;  // glyph outlines placed with <use> instead of text and web fonts
+  bool subset_fonts = false;   // embed each face cut down to the characters the document uses
+};
+
 struct SvgWriter {
   std::string body;  // drawing elements in document order
   std::string defs;  // clip paths and marker shapes, in the order first needed
   // (face identity, family name); the identity is the address of the shared font bytes.
   std::vector<std::pair<const Bytes*, std::string>> fonts;
+  std::vector<FontData> faces;                 // per entry of `fonts`: the face itself
+  std::vector<std::set<char32_t>> used_chars;  // per entry of `fonts`
+  // (face number, glyph id) -> whether a definition with contours was written.
+  std::map<std::pair<size_t, uint16_t>, bool> glyph_defs;
+  SvgOptions options;
   uint64_t clip_count = 0;
   uint64_t marker_count = 0;
   double dpi = 200.0;
   Affine ctm;  // current group space to page; only chooses the resolution of embedded images
 
   // The whole document. Throws InternalFailure for an image that cannot be encoded.
-  static std::string render(const Scene& scene, double dpi);
+  static std::string render(const Scene& scene, double dpi, SvgOptions options = {});
 
   // The family name registered for the face, or null.
   const std::string* font_family(const FontData& font) const;
+  // The face's position in `fonts`, registering it when new.
+  size_t font_number(const FontData& font);
 };
 
-// Registers every face the text nodes use (depth first) and writes its @font-face rule to `css`.
+// Registers every face the text nodes use (depth first) and, unless text is written as outlines,
+// writes its @font-face rule to `css`.
 void collect_fonts(const std::vector<Node>& nodes, SvgWriter& writer, std::string& css);
 
 void render_node(SvgWriter& writer, const Node& node);

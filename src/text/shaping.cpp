@@ -79,6 +79,13 @@ std::string encode_utf8(char32_t c) {
   return out;
 }
 
+bool shaped_right_to_left(std::string_view text) {
+  std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
+  hb_buffer_add_utf8(buf.get(), text.data(), int(text.size()), 0, int(text.size()));
+  hb_buffer_guess_segment_properties(buf.get());
+  return hb_buffer_get_direction(buf.get()) == HB_DIRECTION_RTL;
+}
+
 GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
   auto face = open_or_fail(font);
   thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());

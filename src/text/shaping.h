@@ -15,6 +15,9 @@ namespace cv {
 // InternalFailure "invalid font data" when the buffer does not hold a face.
 GlyphRun shape_text(const FontData& font, std::string_view text, float size);
 
+// Whether shape_text lays `text` out right to left: the direction the shaper guesses from it.
+bool shaped_right_to_left(std::string_view text);
+
 // Runs over `text` in the primary face and the fallbacks (see shaping.cpp for the rules), their
 // glyphs positioned relative to the start of the whole string.
 std::vector<GlyphRun> shape_with_fallback(const FontData& primary,

@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
 	libharfbuzz-bin libfontconfig-dev fontconfig libtbb-dev libgif-dev libgtest-dev \
-	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils
+	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils chromium
 
 .PHONY: deps apt venv fonts build test bench demo clean
 

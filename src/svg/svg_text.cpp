@@ -173,7 +173,9 @@ void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
   out += '"';
   append_paint(out, node);
   out += rtl ? " direction=\"rtl\"" : " direction=\"ltr\"";
-  out += " unicode-bidi=\"bidi-override\" xml:space=\"preserve\">";
+  // Outlines at their exact size and position, unhinted, as the page draws them.
+  out += " unicode-bidi=\"bidi-override\" text-rendering=\"geometricPrecision\"";
+  out += " xml:space=\"preserve\">";
   for (size_t first = 0; first < clusters.size();) {
     size_t last = first + 1;
     while (last < clusters.size() && !clusters[first].as_outlines &&

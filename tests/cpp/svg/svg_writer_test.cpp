@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/result.h"
+#include "text/builtin_fonts.h"
+#include "text/shaping.h"
 
 namespace cv {
 namespace {
@@ -184,6 +186,10 @@ GlyphRun run_in(const SharedBytes& face, std::string text, size_t glyphs, uint32
   return run;
 }
 
+#define LTR                                                                                 \
+  " direction=\"ltr\" unicode-bidi=\"bidi-override\" text-rendering=\"geometricPrecision\" " \
+  "xml:space=\"preserve\""
+
 TEST(SvgText, OneFontFacePerBytesObject) {
   SharedBytes face_a = share_bytes({'a', 'b', 'c'});
   SharedBytes face_b = share_bytes({'a', 'b', 'c'});  // equal bytes, another face object
@@ -200,15 +206,16 @@ TEST(SvgText, OneFontFacePerBytesObject) {
             "@font-face{font-family:'CorvantaFont1';src:url(data:font/ttf;base64,YWJj) "
             "format('truetype');}\n"
             "</style></defs>\n"
-            "<text x=\"1.000\" y=\"2.000\" font-family=\"'CorvantaFont1', sans-serif\" "
-            "font-size=\"10.5\" fill=\"#000000\" xml:space=\"preserve\">x</text>\n"
+            "<text font-family=\"'CorvantaFont1', sans-serif\" font-size=\"10.5\" "
+            "fill=\"#000000\"" LTR "><tspan x=\"1.000\" y=\"2.000\">x</tspan></text>\n"
             "<g>\n"
-            "<text x=\"10.000 12.500\" y=\"20.000 19.000\" font-family=\"'CorvantaFont0', "
-            "sans-serif\" font-size=\"10.5\" fill=\"#102030\" opacity=\"0.000\" "
-            "xml:space=\"preserve\">a&lt;b &amp; &quot;c&quot; 'd'</text>\n"
-            "<text x=\"10.000\" y=\"20.000\" font-family=\"'CorvantaFont1', sans-serif\" "
-            "font-size=\"10.5\" fill=\"#102030\" opacity=\"0.000\" "
-            "xml:space=\"preserve\">y</text>\n"
+            // Faces that cannot be opened: each run one chunk at its first glyph.
+            "<text font-family=\"'CorvantaFont0', sans-serif\" font-size=\"10.5\" "
+            "fill=\"#102030\" opacity=\"0.000\"" LTR "><tspan x=\"10.000\" y=\"20.000\">"
+            "a&lt;b &amp; &quot;c&quot; 'd'</tspan></text>\n"
+            "<text font-family=\"'CorvantaFont1', sans-serif\" font-size=\"10.5\" "
+            "fill=\"#102030\" opacity=\"0.000\"" LTR "><tspan x=\"10.000\" y=\"20.000\">y"
+            "</tspan></text>\n"
             "</g>\n");
 }
 
@@ -258,6 +265,25 @@ TEST(SvgImage, InvalidPixelsAreAnInternalFailure) {
                       0),
             0u)
       << doc;
+}
+
+// A glyph the face's own shaping of the run's text does not give (here: a math size variant in
+// place of the plain parenthesis) is drawn from its outline; the character stays as transparent
+// text. The other glyph stays text.
+TEST(SvgText, GlyphsAViewerCannotReproduceAreOutlines) {
+  GlyphRun run = shape_text(fira_math_font(), "x(", 10);
+  ASSERT_EQ(run.glyphs.size(), 2u);
+  const uint16_t plain = run.glyphs[1].id;
+  run.glyphs[1].id = uint16_t(plain + 1);
+  TextNode node{{run}, 5, 20, {0, 0, 0, 255}};
+  const std::string doc = inner(page({node}));
+  EXPECT_NE(doc.find("<tspan x=\"5.000\" y=\"20.000\">x</tspan>"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("fill-opacity=\"0\">(</tspan>"), std::string::npos) << doc;
+  const std::string id = "g0_" + std::to_string(plain + 1);
+  EXPECT_NE(doc.find("<path id=\"" + id + "\" d=\"M"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("<use xlink:href=\"#" + id + "\" transform=\"translate("), std::string::npos);
+  EXPECT_EQ(doc.find("<use xlink:href=\"#g0_" + std::to_string(run.glyphs[0].id)),
+            std::string::npos);
 }
 
 }  // namespace

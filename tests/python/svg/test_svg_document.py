@@ -113,7 +113,7 @@ def test_text_runs_with_embedded_faces():
     assert faces["CorvantaFont0"] == cc.body_font_bytes()  # the whole file, not a subset
     assert faces["CorvantaFont1"][:4] in (b"\x00\x01\x00\x00", b"OTTO", b"true")
     texts = find_all(root, "text")
-    assert [t.text for t in texts] == ['a<b & "c" \'d\'', "same face", "bold"]
+    assert ["".join(t.itertext()) for t in texts] == ['a<b & "c" \'d\'', "same face", "bold"]
     first, second, bold = texts
     assert first.get("font-family") == second.get("font-family") == "'CorvantaFont0', sans-serif"
     assert bold.get("font-family") == "'CorvantaFont1', sans-serif"
@@ -121,18 +121,19 @@ def test_text_runs_with_embedded_faces():
     assert second.get("fill") == "#102030" and second.get("opacity") == "0.502"
     assert "opacity" not in first.attrib
     assert first.get("{http://www.w3.org/XML/1998/namespace}space") == "preserve"
-    xs = [float(v) for v in first.get("x").split(" ")]
-    assert len(xs) == len(first.get("y").split(" ")) == len('a<b & "c" \'d\'')
+    # One positioned chunk per character here (no ligatures in this face for these letters).
+    chunks = first.findall(SVG + "tspan")
+    assert [c.text for c in chunks] == list('a<b & "c" \'d\'')
+    xs = [float(c.get("x")) for c in chunks]
     assert xs[0] == pytest.approx(10, abs=1) and xs == sorted(xs)
-    assert set(first.get("y").split(" ")) == {"20.000"}
+    assert {c.get("y") for c in chunks} == {"20.000"}
 
 
 def test_text_content_always_parses():
     scene = cc.Scene(100, 20)
     scene.add_text(0, 10, "a\x00b\x0bc\ufffe\uffff\t<", 10)
-    document = scene.to_svg()
-    assert ">a\ufffdb\ufffdc\ufffd\ufffd\t&lt;</text>" in document
-    parse(document)
+    (text,) = find_all(parse(scene.to_svg()), "text")
+    assert "".join(text.itertext()) == "a\ufffdb\ufffdc\ufffd\ufffd\t<"
 
 
 def heat_lut():

@@ -50,6 +50,10 @@ void PdfSurface::set_stroke(std::optional<PdfStroke> stroke) { stroke_ = std::mo
 
 void PdfSurface::set_alphas(float fill_alpha, float stroke_alpha) {
   Frame& f = top();
+  // A side whose state is unknown (at the start of a form) is made opaque: what it inherited
+  // from the caller must not show through, and -1 is no alpha a reader accepts.
+  if (fill_alpha < 0) fill_alpha = 1;
+  if (stroke_alpha < 0) stroke_alpha = 1;
   if (f.fill_alpha == fill_alpha && f.stroke_alpha == stroke_alpha) return;
   f.content += doc_->ext_gstate(fill_alpha, stroke_alpha) + " gs\n";
   f.fill_alpha = fill_alpha, f.stroke_alpha = stroke_alpha;
@@ -187,6 +191,8 @@ void PdfSurface::draw_glyphs(size_t font, float x, float y, float size,
 }
 
 void PdfSurface::draw_image(const std::string& image, float w, float h) {
+  // Images are painted with the fill alpha: a translucent fill drawn before must not fade them.
+  set_alphas(1, top().stroke_alpha);
   std::string& out = top().content;
   out += "q ";
   append_numbers(out, {w, 0, 0, -h, 0, h});

@@ -102,3 +102,40 @@ def test_group_opacity(opacity, overlap, single):
         assert np.abs(image[15, 10] - expected).max() <= 2
     else:
         assert np.abs(image[15, 10] - single).max() <= 2
+
+
+def half_fill(scene):
+    scene.add_path([(0, 0), (20, 0), (20, 20), (0, 20)], fill_color=(255, 0, 0, 128), close=True)
+
+
+def half_text(scene):
+    scene.add_text(0, 15, "Ag", 14, color=(255, 0, 0, 128))
+
+
+def half_fill_in_clip(scene):
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip_circle=(40, 20, 40))
+    half_fill(scene)
+    return 1  # the probes are drawn inside the group
+
+
+def half_edged_markers(scene):
+    scene.add_markers_xform([0.0], [0.0], 1, 0, 1, 0, "s", 10, (0, 255, 0, 128),
+                            edge_color=(255, 0, 0, 128), edge_width=2)
+
+
+@pytest.mark.parametrize("before", [half_fill, half_text, half_fill_in_clip, half_edged_markers])
+def test_translucent_drawing_does_not_leak_into_later_nodes(before):
+    # An opaque image and an opaque marker after something translucent keep their full colour.
+    scene = cc.Scene(80, 40)
+    open_groups = before(scene) or 0
+    scene.add_image(bytes([0, 0, 255, 255] * 4), 2, 2, 40, 0, 80, 20)
+    scene.add_markers_xform([60.0], [30.0], 1, 0, 1, 0, "s", 12, (0, 128, 0, 255))
+    for _ in range(open_groups):
+        scene.end_group()
+    image = raster(scene.to_pdf(), 72).astype(int)
+    assert np.abs(image[10, 60] - (0, 0, 255)).max() <= 2
+    assert np.abs(image[30, 60] - (0, 128, 0)).max() <= 2
+    doc = Objects(scene.to_pdf())
+    for ref in doc.of_type("/ExtGState"):
+        state = doc.value(ref)
+        assert 0 <= state["/ca"] <= 1 and 0 <= state["/CA"] <= 1, state

@@ -139,3 +139,40 @@ def test_translucent_drawing_does_not_leak_into_later_nodes(before):
     for ref in doc.of_type("/ExtGState"):
         state = doc.value(ref)
         assert 0 <= state["/ca"] <= 1 and 0 <= state["/CA"] <= 1, state
+
+
+# Right-to-left scripts (drawn in reverse, with ligatures and marks), ligatures, combining marks,
+# and characters no face has, which share the .notdef glyph.
+EXTRACTED = ["مرحبا", "العربية", "سلام", "שלום עולם", "שָׁנָה", "difficult office",
+             "e\u0301te\u0301", "a\u0308\u0323b", "日本語", "x日y本z"]
+
+
+def test_text_extracts_in_logical_order(isolated):
+    pdfs = isolated(f"""
+        import base64
+        cc.set_sans_serif(["DejaVu Sans"])
+        out = []
+        for s in {EXTRACTED!r}:
+            scene = cc.Scene(300, 40)
+            scene.add_text(10, 30, s, 14)
+            out.append(base64.b64encode(scene.to_pdf()).decode())
+        print(json.dumps(out))
+    """, fonts=["DejaVuSans"])
+    # pdftotext wraps right-to-left lines in directional embedding controls of its own.
+    found = [text(base64.b64decode(pdf)).strip().strip("\u202a\u202b\u202c") for pdf in pdfs]
+    assert found == EXTRACTED
+
+
+def test_missing_characters_draw_the_same_boxes(isolated):
+    pdf, png = isolated("""
+        import base64
+        scene = cc.Scene(120, 40)
+        scene.add_text(10, 30, "日本語", 20)
+        print(json.dumps([base64.b64encode(scene.to_pdf()).decode(),
+                          base64.b64encode(scene.to_png(dpi=144)).decode()]))
+    """)
+    pdf, png = raster(base64.b64decode(pdf), 144), Image.open(io.BytesIO(base64.b64decode(png)))
+    png = np.asarray(png.convert("RGB"))
+    ink_pdf, ink_png = pdf.min(axis=2) < 128, png.min(axis=2) < 128
+    assert ink_png.sum() > 200
+    assert (ink_pdf != ink_png).sum() < 0.1 * ink_png.sum()

@@ -1,6 +1,8 @@
 #include "raster/gif_frame.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace cv {
 
@@ -54,6 +56,46 @@ class ExactPalette {
   std::vector<Rgb> colours_;
 };
 
+// Colours with the number of pixels each covers.
+class ColourCounts {
+ public:
+  void add(uint32_t key) {
+    if (2 * (used_ + 1) > keys_.size()) grow();
+    const size_t mask = keys_.size() - 1;
+    size_t s = (key * 2654435761u) & mask;
+    while (keys_[s] != kEmpty && keys_[s] != key) s = (s + 1) & mask;
+    if (keys_[s] == kEmpty) keys_[s] = key, ++used_;
+    ++counts_[s];
+  }
+  template <typename F>
+  void each(F f) const {
+    for (size_t s = 0; s < keys_.size(); ++s) {
+      if (keys_[s] != kEmpty) f(keys_[s], counts_[s]);
+    }
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = ~0u;  // no 24-bit key has this value
+  void grow() {
+    std::vector<uint32_t> keys(std::max<size_t>(1024, keys_.size() * 2), kEmpty);
+    std::vector<uint32_t> counts(keys.size(), 0);
+    const size_t mask = keys.size() - 1;
+    for (size_t s = 0; s < keys_.size(); ++s) {
+      if (keys_[s] == kEmpty) continue;
+      size_t t = (keys_[s] * 2654435761u) & mask;
+      while (keys[t] != kEmpty) t = (t + 1) & mask;
+      keys[t] = keys_[s], counts[t] = counts_[s];
+    }
+    keys_.swap(keys), counts_.swap(counts);
+  }
+  std::vector<uint32_t> keys_, counts_;
+  size_t used_ = 0;
+};
+
+int l1(const Rgb& a, const uint8_t* p) {
+  return std::abs(a[0] - p[0]) + std::abs(a[1] - p[1]) + std::abs(a[2] - p[2]);
+}
+
 // Palette lookups for the quantised path, remembering recent colours: rendered frames repeat a
 // few colours over large areas, and the network search is the costly part of the mapping.
 void map_to_network(const NeuQuant& quant, const uint8_t* rgba, size_t pixels, uint8_t* out) {
@@ -69,6 +111,83 @@ void map_to_network(const NeuQuant& quant, const uint8_t* rgba, size_t pixels, u
       cached_index[slot] = quant.index_of(p[0], p[1], p[2]);
     }
     out[i] = cached_index[slot];
+  }
+}
+
+// NeuQuant learns from a sample of the pixels, so a colour that covers only a few dozen pixels of
+// a frame (a marker, a thin line) is rarely seen and ends up mapped to a neighbour learned from the
+// large smooth areas, often far off. Each colour covering at least kKeptPixels pixels that lands
+// farther than kKeptError from its palette colour takes, exactly, the palette entry that the
+// fewest pixels use; this repeats a few times, as the pixels of a given-up entry move to others.
+constexpr uint32_t kKeptPixels = 20;
+constexpr int kKeptError = 4;  // sum of channel differences
+constexpr int kMaxKept = 96;   // entries that may be given up, of 256
+constexpr int kKeepRounds = 4;
+
+// The colours covering at least kKeptPixels pixels that their palette colour misses by more than
+// kKeptError, the farthest first. Most pixels of a noisy frame miss and most of their colours are
+// rare, so the misses are first counted into hashed bins, and only colours in a full bin are
+// counted exactly.
+std::vector<std::pair<int, Rgb>> far_frequent_colours(const NeuQuant& quant, const uint8_t* rgba,
+                                                      const uint8_t* indices, size_t pixels) {
+  const std::vector<Rgb>& palette = quant.palette();
+  constexpr int kBinBits = 20;
+  const auto bin = [](uint32_t key) { return (key * 2654435761u) >> (32 - kBinBits); };
+  std::vector<uint8_t> bins(size_t(1) << kBinBits, 0);
+  const auto misses = [&](size_t i) { return l1(palette[indices[i]], rgba + 4 * i) > kKeptError; };
+  for (size_t i = 0; i < pixels; ++i) {
+    if (!misses(i)) continue;
+    uint8_t& b = bins[bin(rgb_key(rgba + 4 * i))];
+    if (b < kKeptPixels) ++b;
+  }
+  ColourCounts counts;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t key = rgb_key(rgba + 4 * i);
+    if (bins[bin(key)] == kKeptPixels && misses(i)) counts.add(key);
+  }
+  std::vector<std::pair<int, Rgb>> far;  // error, colour
+  counts.each([&](uint32_t key, uint32_t count) {
+    if (count < kKeptPixels) return;
+    const uint8_t c[3] = {uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    far.push_back({l1(palette[quant.index_of(c[0], c[1], c[2])], c), {c[0], c[1], c[2]}});
+  });
+  std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  return far;
+}
+
+// Maps the pixels to the network, first giving palette entries to frequent colours it misses.
+void map_keeping_frequent_colours(NeuQuant& quant, const uint8_t* rgba, size_t pixels,
+                                  uint8_t* out) {
+  map_to_network(quant, rgba, pixels, out);
+  std::array<bool, NeuQuant::kNetSize> kept{};
+  int given_up = 0;
+  for (int round = 0; round < kKeepRounds && given_up < kMaxKept; ++round) {
+    const auto far = far_frequent_colours(quant, rgba, out, pixels);
+    if (far.empty()) return;
+    std::array<uint64_t, NeuQuant::kNetSize> usage{};
+    for (size_t i = 0; i < pixels; ++i) ++usage[out[i]];
+    std::vector<uint8_t> free;  // entries that may be given up, the least used first
+    for (int i = 0; i < NeuQuant::kNetSize; ++i) {
+      if (!kept[size_t(i)]) free.push_back(uint8_t(i));
+    }
+    std::stable_sort(free.begin(), free.end(),
+                     [&](uint8_t a, uint8_t b) { return usage[a] < usage[b]; });
+    std::vector<std::pair<uint8_t, Rgb>> colours;
+    for (const auto& [error, c] : far) {
+      if (given_up == kMaxKept || colours.size() == free.size()) break;
+      // A colour close to one kept in this round is served by it.
+      const bool served = std::any_of(colours.begin(), colours.end(), [&](const auto& k) {
+        return l1(k.second, c.data()) <= kKeptError;
+      });
+      if (served) continue;
+      colours.push_back({free[colours.size()], c});
+      kept[colours.back().first] = true;
+      ++given_up;
+    }
+    quant.set_colours(colours);
+    map_to_network(quant, rgba, pixels, out);
   }
 }
 
@@ -94,7 +213,7 @@ GifFrame build_gif_frame(const uint8_t* rgba, uint16_t width, uint16_t height, i
     return frame;
   }
   NeuQuant quant(rgba, pixels, 4, sample_factor);
-  map_to_network(quant, rgba, pixels, frame.indices.data());
+  map_keeping_frequent_colours(quant, rgba, pixels, frame.indices.data());
   frame.palette = quant.palette();
   return frame;
 }

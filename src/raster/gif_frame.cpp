@@ -59,13 +59,13 @@ class ExactPalette {
 // Colours with the number of pixels each covers.
 class ColourCounts {
  public:
-  void add(uint32_t key) {
+  void add(uint32_t key, uint32_t pixels) {
     if (2 * (used_ + 1) > keys_.size()) grow();
     const size_t mask = keys_.size() - 1;
     size_t s = (key * 2654435761u) & mask;
     while (keys_[s] != kEmpty && keys_[s] != key) s = (s + 1) & mask;
     if (keys_[s] == kEmpty) keys_[s] = key, ++used_;
-    ++counts_[s];
+    counts_[s] += pixels;
   }
   template <typename F>
   void each(F f) const {
@@ -102,9 +102,15 @@ void map_to_network(const NeuQuant& quant, const uint8_t* rgba, size_t pixels, u
   constexpr uint32_t kCacheSlots = 4096;
   std::vector<uint32_t> cached_key(kCacheSlots, ~0u);
   std::vector<uint8_t> cached_index(kCacheSlots, 0);
+  uint32_t last = ~0u;
   for (size_t i = 0; i < pixels; ++i) {
     const uint8_t* p = rgba + 4 * i;
     uint32_t key = rgb_key(p);
+    if (key == last) {  // runs of one colour
+      out[i] = out[i - 1];
+      continue;
+    }
+    last = key;
     uint32_t slot = (key * 2654435761u) >> 20;
     if (cached_key[slot] != key) {
       cached_key[slot] = key;
@@ -124,37 +130,55 @@ constexpr int kKeptError = 4;  // sum of channel differences
 constexpr int kMaxKept = 96;   // entries that may be given up, of 256
 constexpr int kKeepRounds = 4;
 
-// The colours covering at least kKeptPixels pixels that their palette colour misses by more than
-// kKeptError, the farthest first. Most pixels of a noisy frame miss and most of their colours are
-// rare, so the misses are first counted into hashed bins, and only colours in a full bin are
-// counted exactly.
-std::vector<std::pair<int, Rgb>> far_frequent_colours(const NeuQuant& quant, const uint8_t* rgba,
-                                                      const uint8_t* indices, size_t pixels) {
-  const std::vector<Rgb>& palette = quant.palette();
-  constexpr int kBinBits = 20;
-  const auto bin = [](uint32_t key) { return (key * 2654435761u) >> (32 - kBinBits); };
-  std::vector<uint8_t> bins(size_t(1) << kBinBits, 0);
-  const auto misses = [&](size_t i) { return l1(palette[indices[i]], rgba + 4 * i) > kKeptError; };
-  for (size_t i = 0; i < pixels; ++i) {
-    if (!misses(i)) continue;
-    uint8_t& b = bins[bin(rgb_key(rgba + 4 * i))];
-    if (b < kKeptPixels) ++b;
-  }
-  ColourCounts counts;
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint32_t key = rgb_key(rgba + 4 * i);
-    if (bins[bin(key)] == kKeptPixels && misses(i)) counts.add(key);
-  }
+// How a mapping serves a frame: the pixels on each palette entry, and the colours covering at least
+// kKeptPixels pixels that their entry misses by more than kKeptError, the farthest first.
+struct Misses {
+  std::array<uint64_t, NeuQuant::kNetSize> usage{};
   std::vector<std::pair<int, Rgb>> far;  // error, colour
+};
+
+// Most pixels of a noisy frame miss and most of their colours are rare, so misses are first
+// counted into hashed bins, and only colours in a full bin are counted exactly. Rendered frames
+// paint long runs of one colour, which map to one entry: each run is looked at once.
+Misses find_misses(const NeuQuant& quant, const uint8_t* rgba, const uint8_t* indices,
+                   size_t pixels) {
+  const std::vector<Rgb>& palette = quant.palette();
+  constexpr int kBinBits = 18;
+  const auto bin = [](uint32_t key) { return (key * 2654435761u) >> (32 - kBinBits); };
+  const auto each_run = [&](auto f) {
+    for (size_t i = 0; i < pixels;) {
+      const uint32_t key = rgb_key(rgba + 4 * i);
+      size_t end = i + 1;
+      while (end < pixels && rgb_key(rgba + 4 * end) == key) ++end;
+      f(i, key, end - i);
+      i = end;
+    }
+  };
+  const auto missed = [&](size_t i) { return l1(palette[indices[i]], rgba + 4 * i) > kKeptError; };
+  Misses out;
+  std::vector<uint8_t> bins(size_t(1) << kBinBits, 0);
+  bool any_full = false;
+  each_run([&](size_t i, uint32_t key, size_t run) {
+    out.usage[indices[i]] += run;
+    if (!missed(i)) return;
+    uint8_t& b = bins[bin(key)];
+    b = uint8_t(std::min<size_t>(kKeptPixels, b + run));
+    any_full |= b == kKeptPixels;
+  });
+  if (!any_full) return out;
+  ColourCounts counts;
+  each_run([&](size_t i, uint32_t key, size_t run) {
+    if (bins[bin(key)] == kKeptPixels && missed(i)) counts.add(key, uint32_t(run));
+  });
   counts.each([&](uint32_t key, uint32_t count) {
     if (count < kKeptPixels) return;
     const uint8_t c[3] = {uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
-    far.push_back({l1(palette[quant.index_of(c[0], c[1], c[2])], c), {c[0], c[1], c[2]}});
+    out.far.push_back({l1(palette[quant.index_of(c[0], c[1], c[2])], c), {c[0], c[1], c[2]}});
   });
-  std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) {
+  std::sort(out.far.begin(), out.far.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
-  return far;
+  return out;
 }
 
 // Maps the pixels to the network, first giving palette entries to frequent colours it misses.
@@ -164,10 +188,8 @@ void map_keeping_frequent_colours(NeuQuant& quant, const uint8_t* rgba, size_t p
   std::array<bool, NeuQuant::kNetSize> kept{};
   int given_up = 0;
   for (int round = 0; round < kKeepRounds && given_up < kMaxKept; ++round) {
-    const auto far = far_frequent_colours(quant, rgba, out, pixels);
+    const auto [usage, far] = find_misses(quant, rgba, out, pixels);
     if (far.empty()) return;
-    std::array<uint64_t, NeuQuant::kNetSize> usage{};
-    for (size_t i = 0; i < pixels; ++i) ++usage[out[i]];
     std::vector<uint8_t> free;  // entries that may be given up, the least used first
     for (int i = 0; i < NeuQuant::kNetSize; ++i) {
       if (!kept[size_t(i)]) free.push_back(uint8_t(i));

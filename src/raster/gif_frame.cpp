@@ -62,7 +62,7 @@ class ColourCounts {
   void add(uint32_t key, uint32_t pixels) {
     if (2 * (used_ + 1) > keys_.size()) grow();
     const size_t mask = keys_.size() - 1;
-    size_t s = (key * 2654435761u) & mask;
+    size_t s = slot(key);
     while (keys_[s] != kEmpty && keys_[s] != key) s = (s + 1) & mask;
     if (keys_[s] == kEmpty) keys_[s] = key, ++used_;
     counts_[s] += pixels;
@@ -76,19 +76,23 @@ class ColourCounts {
 
  private:
   static constexpr uint32_t kEmpty = ~0u;  // no 24-bit key has this value
+  // The high bits of a multiplicative hash: the low ones would follow the blue channel only.
+  size_t slot(uint32_t key) const { return (key * 2654435761u) >> (32 - bits_); }
   void grow() {
-    std::vector<uint32_t> keys(std::max<size_t>(1024, keys_.size() * 2), kEmpty);
-    std::vector<uint32_t> counts(keys.size(), 0);
-    const size_t mask = keys.size() - 1;
-    for (size_t s = 0; s < keys_.size(); ++s) {
-      if (keys_[s] == kEmpty) continue;
-      size_t t = (keys_[s] * 2654435761u) & mask;
-      while (keys[t] != kEmpty) t = (t + 1) & mask;
-      keys[t] = keys_[s], counts[t] = counts_[s];
+    std::vector<uint32_t> keys = std::move(keys_), counts = std::move(counts_);
+    bits_ = keys.empty() ? 10 : bits_ + 1;
+    keys_.assign(size_t(1) << bits_, kEmpty);
+    counts_.assign(keys_.size(), 0);
+    const size_t mask = keys_.size() - 1;
+    for (size_t s = 0; s < keys.size(); ++s) {
+      if (keys[s] == kEmpty) continue;
+      size_t t = slot(keys[s]);
+      while (keys_[t] != kEmpty) t = (t + 1) & mask;
+      keys_[t] = keys[s], counts_[t] = counts[s];
     }
-    keys_.swap(keys), counts_.swap(counts);
   }
   std::vector<uint32_t> keys_, counts_;
+  int bits_ = 0;
   size_t used_ = 0;
 };
 

@@ -141,9 +141,10 @@ def test_translucent_drawing_does_not_leak_into_later_nodes(before):
         assert 0 <= state["/ca"] <= 1 and 0 <= state["/CA"] <= 1, state
 
 
-# Right-to-left scripts (drawn in reverse, with ligatures and marks), ligatures, combining marks,
-# and characters no face has, which share the .notdef glyph.
-EXTRACTED = ["مرحبا", "العربية", "سلام", "שלום עולם", "שָׁנָה", "difficult office",
+# Right-to-left scripts (drawn in reverse, with ligatures and marks), mixed with numbers and Latin,
+# ligatures, combining marks, and characters no face has, which share the .notdef glyph.
+EXTRACTED = ["مرحبا", "العربية", "سلام", "שלום עולם", "שָׁנָה", "مرحبا 123", "שלום 42 עולם",
+             "Hello שלום world 42", "x = 12.5% and مرحبا here", "difficult office",
              "e\u0301te\u0301", "a\u0308\u0323b", "日本語", "x日y本z"]
 
 
@@ -158,9 +159,13 @@ def test_text_extracts_in_logical_order(isolated):
             out.append(base64.b64encode(scene.to_pdf()).decode())
         print(json.dumps(out))
     """, fonts=["DejaVuSans"])
-    # pdftotext wraps right-to-left lines in directional embedding controls of its own.
-    found = [text(base64.b64decode(pdf)).strip().strip("\u202a\u202b\u202c") for pdf in pdfs]
-    assert found == EXTRACTED
+    # pdftotext marks direction changes with embedding controls of its own, and places the spaces
+    # around them by its own measure: the characters and their order are what must hold.
+    def letters(s):
+        return "".join(c for c in s if not c.isspace() and c not in "\u202a\u202b\u202c")
+
+    found = [letters(text(base64.b64decode(pdf))) for pdf in pdfs]
+    assert found == [letters(s) for s in EXTRACTED]
 
 
 def test_missing_characters_draw_the_same_boxes(isolated):

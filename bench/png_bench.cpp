@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "raster/png_encode.h"
+#include "codec/png_encode.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) return 2;

@@ -4,10 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "parallel/pool.h"
-#include "raster/gif_encode.h"
-#include "raster/gif_frame.h"
-#include "raster/png_encode.h"
+#include "parallel/parallel.h"
+#include "codec/codec.h"
 #include "raster/render.h"
 
 namespace cv {

@@ -47,11 +47,11 @@ struct EdgeLayout {
 };
 
 // Edges of the filled path under `m` (curves flattened in device space).
-EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
+EdgeSet fill_edges(const NormalPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
 
 // Edges of the stroke outline (non-zero fill) of the path under `m`; invalid when the stroke draws
 // nothing.
-EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& stroke,
+EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& stroke,
                      const agg::trans_affine& m, const EdgeLayout& layout);
 
 // An affine in the rasteriser's precision: the scene's f64 matrix rounded to f32 components.

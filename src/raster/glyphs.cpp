@@ -72,7 +72,7 @@ hb_draw_funcs_t* draw_funcs() {
 
 }  // namespace
 
-std::optional<RasterPath> GlyphPen::finish() {
+std::optional<NormalPath> GlyphPen::finish() {
   auto path = builder_.finish();
   if (path && !(path->right > path->left || path->bottom > path->top)) return std::nullopt;
   return path;

@@ -26,11 +26,11 @@ class GlyphPen {
   }
   void close() { builder_.close(); }
   // None for fewer than two points or a degenerate bounding box.
-  std::optional<RasterPath> finish();
+  std::optional<NormalPath> finish();
 
  private:
   float ox_, oy_;
-  RasterPathBuilder builder_;
+  NormalPathBuilder builder_;
 };
 
 // One filled shape per drawn glyph of the node, in drawing order, under `t`. Fails with

@@ -11,4 +11,7 @@ struct Pixmap {
   std::vector<uint8_t> data;  // width * height * 4 bytes
 };
 
+// Premultiplied to straight alpha, in place (opaque pixels are unchanged).
+void unpremultiply(Pixmap& pixmap);
+
 }  // namespace cv

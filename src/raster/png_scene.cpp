@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "raster/png_encode.h"
+#include "codec/codec.h"
 #include "raster/render.h"
 
 namespace cv {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/geometry.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 #include "raster/image_pixmap.h"
 #include "raster/render_node.h"
 

@@ -31,7 +31,7 @@ uint32_t phase_of(float v) {
 
 }  // namespace
 
-std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::optional<Color> fill,
+std::optional<StampTiles> build_stamp_tiles(const NormalPath& shape, std::optional<Color> fill,
                                             const std::optional<MarkerStroke>& stroke,
                                             FillRule rule, bool per_marker_colors,
                                             const Affine& t) {

@@ -35,7 +35,7 @@ struct MarkerStroke {
 
 // Tiles for the shape under the linear part of `t`; none when the shape has no device path or
 // needs tiles outside 1..96 pixels.
-std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::optional<Color> fill,
+std::optional<StampTiles> build_stamp_tiles(const NormalPath& shape, std::optional<Color> fill,
                                             const std::optional<MarkerStroke>& stroke,
                                             FillRule rule, bool per_marker_colors, const Affine& t);
 

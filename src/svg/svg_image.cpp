@@ -6,8 +6,7 @@
 
 #include "core/image.h"
 #include "core/result.h"
-#include "raster/png_encode.h"
-#include "svg/base64.h"
+#include "codec/codec.h"
 #include "svg/svg_format.h"
 #include "svg/svg_writer.h"
 

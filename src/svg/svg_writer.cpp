@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "svg/base64.h"
+#include "codec/codec.h"
 #include "svg/svg_format.h"
 
 namespace cv {

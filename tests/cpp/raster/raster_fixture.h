@@ -9,7 +9,7 @@
 
 #include "core/scene.h"
 #include "raster/pixmap.h"
-#include "raster/png_encode.h"
+#include "codec/png_encode.h"
 #include "raster/render.h"
 
 namespace cv::test {

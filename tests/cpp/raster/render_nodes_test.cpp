@@ -14,7 +14,7 @@ namespace {
 constexpr Color kRed{255, 0, 0, 255};
 const Rgba kWhite{255, 255, 255, 255};
 
-TEST(RasterPath, BuilderRules) {
+TEST(NormalPath, BuilderRules) {
   struct Case {
     const char* name;
     Path path;
@@ -40,7 +40,7 @@ TEST(RasterPath, BuilderRules) {
       {"overflowing f32 draws nothing", {MoveTo{{0, 0}}, LineTo{{1e300, 1}}}, false, {}},
   };
   for (const Case& c : cases) {
-    auto p = to_raster_path(c.path);
+    auto p = normalize_path(c.path);
     ASSERT_EQ(p.has_value(), c.drawn) << c.name;
     if (!p) continue;
     std::vector<unsigned> cmds;
@@ -48,7 +48,7 @@ TEST(RasterPath, BuilderRules) {
     EXPECT_EQ(cmds, c.cmds) << c.name;
   }
   // After a close, a segment restarts at the last move point.
-  auto p = to_raster_path({MoveTo{{4, 4}}, LineTo{{8, 4}}, Close{}, LineTo{{4, 9}}});
+  auto p = normalize_path({MoveTo{{4, 4}}, LineTo{{8, 4}}, Close{}, LineTo{{4, 9}}});
   ASSERT_TRUE(p);
   EXPECT_EQ(p->vertices[3].cmd, unsigned(agg::path_cmd_move_to));
   EXPECT_EQ(p->vertices[3].x, 4);

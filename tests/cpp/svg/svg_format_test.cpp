@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "svg/base64.h"
+#include "codec/base64.h"
 
 namespace cv::svg {
 namespace {

@@ -1,4 +1,4 @@
-#include "raster/gif_encode.h"
+#include "codec/gif_encode.h"
 
 #include <gif_lib.h>
 

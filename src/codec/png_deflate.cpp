@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "parallel/pool.h"
-#include "raster/png_encode.h"
+#include "parallel/parallel.h"
+#include "codec/png_encode.h"
 
 namespace cv {
 

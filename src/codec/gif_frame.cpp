@@ -1,4 +1,4 @@
-#include "raster/gif_frame.h"
+#include "codec/gif_frame.h"
 
 #include <array>
 

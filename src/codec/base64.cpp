@@ -1,4 +1,4 @@
-#include "svg/base64.h"
+#include "codec/base64.h"
 
 namespace cv::svg {
 

@@ -1,4 +1,4 @@
-#include "raster/neuquant.h"
+#include "codec/neuquant.h"
 
 #include <algorithm>
 #include <cstdlib>

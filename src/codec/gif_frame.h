@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/neuquant.h"
+#include "codec/neuquant.h"
 
 namespace cv {
 

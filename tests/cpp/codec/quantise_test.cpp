@@ -5,8 +5,8 @@
 #include <random>
 #include <set>
 
-#include "raster/gif_frame.h"
-#include "raster/neuquant.h"
+#include "codec/gif_frame.h"
+#include "codec/neuquant.h"
 
 namespace cv {
 namespace {

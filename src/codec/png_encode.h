@@ -9,7 +9,6 @@
 
 #include "core/result.h"
 #include "core/scene.h"
-#include "raster/pixmap.h"
 
 namespace cv {
 
@@ -56,8 +55,5 @@ std::optional<std::string> check_frame_len(size_t length, size_t row_bytes, uint
 Result<Bytes> encode_png(const Bytes& pixels, uint32_t width, uint32_t height, double dpi);
 Result<Bytes> encode_apng(const std::vector<Bytes>& frames, uint32_t width, uint32_t height,
                           double dpi, uint16_t delay_num, uint16_t delay_den, bool infinite);
-
-// Premultiplied to straight alpha, in place (opaque pixels are unchanged).
-void unpremultiply(Pixmap& pixmap);
 
 }  // namespace cv

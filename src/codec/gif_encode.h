@@ -8,7 +8,7 @@
 
 #include "core/result.h"
 #include "core/scene.h"
-#include "raster/gif_frame.h"
+#include "codec/gif_frame.h"
 
 struct GifFileType;
 

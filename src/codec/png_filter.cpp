@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "parallel/pool.h"
-#include "raster/png_encode.h"
+#include "parallel/parallel.h"
+#include "codec/png_encode.h"
 
 namespace cv {
 

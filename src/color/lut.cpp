@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv {
 

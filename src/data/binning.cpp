@@ -8,7 +8,7 @@
 
 #include "data/alloc.h"
 #include "data/ranges.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv {
 

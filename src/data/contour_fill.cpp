@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/contour.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "data/contour.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv {
 

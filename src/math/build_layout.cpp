@@ -4,8 +4,7 @@
 
 #include "math/engine.h"
 #include "math/segments.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::math {
 

@@ -7,7 +7,7 @@
 
 #include "core/scene.h"
 #include "math/box.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::math {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::math {
 

@@ -11,7 +11,7 @@
 #include "math/box.h"
 #include "math/math_font.h"
 #include "math/tables.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::math {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/scene.h"
-#include "text/open_face.h"
+#include "text/text.h"
 
 namespace cv::math {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "python/scene_object.h"
-#include "raster/animation.h"
+#include "raster/raster.h"
 
 namespace cv::py {
 

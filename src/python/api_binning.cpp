@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "data/binning.h"
+#include "data/data.h"
 
 namespace cv::py {
 

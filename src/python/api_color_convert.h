@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "color/colorspace.h"
+#include "color/color.h"
 #include "python/module.h"
 
 namespace cv::py {

@@ -1,5 +1,5 @@
 // Colour-space conversions and the CAM16-UCS distance.
-#include "color/colorspace.h"
+#include "color/color.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 

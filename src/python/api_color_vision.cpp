@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "color/cvd.h"
+#include "color/color.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 

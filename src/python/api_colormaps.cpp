@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "color/interp.h"
-#include "color/lut.h"
-#include "color/registry.h"
+#include "color/color.h"
 #include "core/scale.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 

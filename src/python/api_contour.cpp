@@ -1,6 +1,6 @@
 #include "python/api_contour.h"
 
-#include "data/contour.h"
+#include "data/data.h"
 
 namespace cv::py {
 

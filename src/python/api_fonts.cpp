@@ -1,7 +1,7 @@
 #include "python/api_fonts.h"
 
 #include "core/quoted.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::py {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/kde.h"
+#include "data/data.h"
 
 namespace cv::py {
 

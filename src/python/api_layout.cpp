@@ -5,8 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "layout/figure_layout.h"
-#include "layout/nice_ticks.h"
+#include "layout/layout.h"
 
 namespace cv::py {
 

@@ -1,8 +1,8 @@
 #include "python/api_math.h"
 
-#include "math/build_layout.h"
+#include "math/math.h"
 #include "python/scene_object.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::py {
 

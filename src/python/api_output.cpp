@@ -1,7 +1,7 @@
 #include "python/api_output.h"
 
 #include "python/scene_object.h"
-#include "raster/png_scene.h"
+#include "raster/raster.h"
 
 namespace cv::py {
 

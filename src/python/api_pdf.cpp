@@ -1,6 +1,6 @@
 #include "python/api_pdf.h"
 
-#include "pdf/pdf_renderer.h"
+#include "pdf/pdf.h"
 #include "python/scene_object.h"
 
 namespace cv::py {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/ranges.h"
+#include "data/data.h"
 
 namespace cv::py {
 

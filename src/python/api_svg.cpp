@@ -3,7 +3,7 @@
 #include <string>
 
 #include "python/scene_object.h"
-#include "svg/svg_writer.h"
+#include "svg/svg.h"
 
 namespace cv::py {
 

@@ -1,9 +1,7 @@
 #include "python/api_text.h"
 
 #include "python/scene_object.h"
-#include "text/fonts.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::py {
 

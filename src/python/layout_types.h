@@ -7,7 +7,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "layout/figure_layout.h"
+#include "layout/layout.h"
 
 namespace cv::py {
 

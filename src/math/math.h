@@ -1,0 +1,4 @@
+// The math layer's surface: mixed text and math laid out into scene nodes. Other layers include only this header.
+#pragma once
+
+#include "math/build_layout.h"

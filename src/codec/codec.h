@@ -1,4 +1,5 @@
-// The codec layer's surface: PNG/APNG and GIF encoders, the colour quantiser, Base64. Other layers include only this header.
+// The codec layer's surface: PNG/APNG and GIF encoders, the colour quantiser, Base64. Other layers
+// include only this header.
 #pragma once
 
 #include "codec/base64.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -105,4 +105,4 @@ Result<Bytes> GifWriter::finish() {
   return std::move(sink_.bytes);
 }
 
-}  // namespace cv
+}  // namespace cv::codec

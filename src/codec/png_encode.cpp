@@ -9,7 +9,7 @@
 
 #include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -162,4 +162,4 @@ Result<Bytes> encode_apng(const std::vector<Bytes>& frames, uint32_t width, uint
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::codec

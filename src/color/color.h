@@ -1,4 +1,5 @@
-// The color layer's surface: colour spaces, colour-vision simulation, colormaps. Other layers include only this header.
+// The color layer's surface: colour spaces, colour-vision simulation, colormaps. Other layers
+// include only this header.
 #pragma once
 
 #include "color/colorspace.h"

@@ -44,8 +44,7 @@ void NormalPathBuilder::cubic_to(float c1x, float c1y, float c2x, float c2y, flo
 
 void NormalPathBuilder::close() {
   if (path_.vertices.empty() || last_is_close_) return;
-  path_.vertices.push_back(
-      {0, 0, kPathClose});
+  path_.vertices.push_back({0, 0, kPathClose});
   last_is_move_ = false;
   last_is_close_ = true;
   open_ = false;

@@ -13,14 +13,12 @@ namespace cv {
 
 // Vertex commands. The values are the rasteriser's own, so it reads the vertices without
 // translation; a curve's control points carry the curve's command, its end point too.
-enum PathCommand : unsigned {
-  kPathStop = 0,
-  kPathMoveTo = 1,
-  kPathLineTo = 2,
-  kPathQuadTo = 3,   // one control point, then the end point
-  kPathCubicTo = 4,  // two control points, then the end point
-  kPathClose = 0x4F,  // end of polygon with the close flag
-};
+inline constexpr unsigned kPathStop = 0;
+inline constexpr unsigned kPathMoveTo = 1;
+inline constexpr unsigned kPathLineTo = 2;
+inline constexpr unsigned kPathQuadTo = 3;    // one control point, then the end point
+inline constexpr unsigned kPathCubicTo = 4;   // two control points, then the end point
+inline constexpr unsigned kPathClose = 0x4F;  // end of polygon with the close flag
 
 inline bool is_path_point(unsigned cmd) { return cmd >= kPathMoveTo && cmd <= kPathCubicTo; }
 

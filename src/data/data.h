@@ -1,4 +1,5 @@
-// The data layer's surface: range scans, binning, density, contours, projection. Other layers include only this header.
+// The data layer's surface: range scans, binning, density, contours, projection. Other layers
+// include only this header.
 #pragma once
 
 #include "data/binning.h"

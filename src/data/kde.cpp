@@ -5,7 +5,7 @@
 
 #include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::data {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::vector<double> gaussian_kde(const std::vector<double>& samples,
   return density;
 }
 
-}  // namespace cv
+}  // namespace cv::data

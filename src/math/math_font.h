@@ -49,7 +49,7 @@ class MathFont {
 
  private:
   FontData data_;
-  std::shared_ptr<const OpenFace> face_;
+  std::shared_ptr<const text::OpenFace> face_;
   bool has_math_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include "core/normal_path.h"
 #include "pdf/pdf_syntax.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 void point(std::string& out, float x, float y) {
@@ -82,4 +82,4 @@ std::optional<PdfStroke> to_pdf_stroke(const Stroke& stroke) {
   return s;
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

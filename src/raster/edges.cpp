@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 // Sets with fewer edges than this are fed whole; binning them would cost more than it saves.
@@ -244,4 +244,4 @@ EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& st, const agg
   return stroke_source(dashed, st, m, layout);
 }
 
-}  // namespace cv
+}  // namespace cv::raster

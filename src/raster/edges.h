@@ -14,7 +14,7 @@
 
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr int32_t kDefaultSlabRows = 32;
 
@@ -57,4 +57,4 @@ EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& stroke,
 // An affine in the rasteriser's precision: the scene's f64 matrix rounded to f32 components.
 agg::trans_affine raster_affine(const Affine& t);
 
-}  // namespace cv
+}  // namespace cv::raster

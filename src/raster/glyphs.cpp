@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 struct HbDeleter {
@@ -108,4 +108,4 @@ Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -9,7 +9,7 @@
 #include "raster/edges.h"
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 // Receives outline calls (font units already scaled to the size, y up) and builds a path with the
 // pen origin at (origin_x, origin_y) in the page's y-down orientation.
@@ -38,4 +38,4 @@ class GlyphPen {
 Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine& t,
                                               const EdgeLayout& layout);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,7 +4,7 @@
 
 #include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::raster {
 
 void unpremultiply(Pixmap& pixmap) {
   constexpr size_t kPixelsPerTask = 1 << 16;
@@ -28,4 +28,4 @@ void unpremultiply(Pixmap& pixmap) {
   });
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cv {
+namespace cv::raster {
 
 struct Pixmap {
   uint32_t width = 0, height = 0;
@@ -14,4 +14,4 @@ struct Pixmap {
 // Premultiplied to straight alpha, in place (opaque pixels are unchanged).
 void unpremultiply(Pixmap& pixmap);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -1,4 +1,5 @@
-// The raster layer's surface: pixmaps of a scene, PNG pages and animations. Other layers include only this header.
+// The raster layer's surface: pixmaps of a scene, PNG pages and animations. Other layers include
+// only this header.
 #pragma once
 
 #include "raster/animation.h"

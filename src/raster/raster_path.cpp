@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace cv {
+namespace cv::raster {
 
 StrokeSettings to_raster_stroke(const Stroke& stroke) {
   StrokeSettings s;
@@ -21,4 +21,4 @@ StrokeSettings to_raster_stroke(const Stroke& stroke) {
   return s;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -10,15 +10,15 @@
 #include "core/normal_path.h"
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::raster {
 
 static_assert(kPathStop == agg::path_cmd_stop && kPathMoveTo == agg::path_cmd_move_to &&
               kPathLineTo == agg::path_cmd_line_to && kPathQuadTo == agg::path_cmd_curve3 &&
               kPathCubicTo == agg::path_cmd_curve4 &&
-              kPathClose == (agg::path_cmd_end_poly | agg::path_flags_close));
+              kPathClose == (unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close)));
 
-// Reads a NormalPath as an AGG vertex source (the command values are AGG's); each reader has its own cursor, so one path can be
-// read by several threads at once.
+// Reads a NormalPath as an AGG vertex source (the command values are AGG's); each reader has its
+// own cursor, so one path can be read by several threads at once.
 class RasterPathReader {
  public:
   explicit RasterPathReader(const NormalPath& path) : path_(&path) {}
@@ -49,4 +49,4 @@ struct StrokeSettings {
 
 StrokeSettings to_raster_stroke(const Stroke& stroke);
 
-}  // namespace cv
+}  // namespace cv::raster

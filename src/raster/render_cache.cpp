@@ -7,7 +7,7 @@
 #include "parallel/parallel.h"
 #include "raster/glyphs.h"
 
-namespace cv {
+namespace cv::raster {
 
 PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayout& layout) {
   PreparedShape out;
@@ -280,4 +280,4 @@ Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t,
   return true;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

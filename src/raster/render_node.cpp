@@ -4,7 +4,7 @@
 
 #include "raster/glyphs.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 template <typename Map, typename Key>
@@ -205,4 +205,4 @@ void render_node(BandContext& ctx, const Surface& s, const Node& node, const Aff
   if (prepared) ctx.cursor = prepared->subtree_end;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -6,7 +6,7 @@
 #include "raster/canvas.h"
 #include "raster/edges.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 int32_t saturate_i32(float v) {
@@ -201,4 +201,4 @@ void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile
   }
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -9,7 +9,7 @@
 #include "raster/pixmap.h"
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr size_t kMinStampedMarkers = 64;
 inline constexpr int32_t kMaxTileSide = 96;
@@ -53,4 +53,4 @@ StampPlacement place_stamp(const StampTiles& tiles, double x, double y, uint32_t
 void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
                int32_t py, const uint8_t* mask, const Color* tint, const TileRows* rows = nullptr);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -1,4 +1,5 @@
-// The text layer's surface: fonts, resolution, shaping and metrics. Other layers include only this header.
+// The text layer's surface: fonts, resolution, shaping and metrics. Other layers include only this
+// header.
 #pragma once
 
 #include "text/fonts.h"

@@ -7,7 +7,7 @@
 
 #include "codec/png_test_util.h"
 
-namespace cv {
+namespace cv::codec {
 namespace {
 
 using test::be32;
@@ -276,4 +276,4 @@ TEST(Apng, ChunkLayoutAndSequenceNumbers) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::codec

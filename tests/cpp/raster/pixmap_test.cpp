@@ -7,7 +7,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 TEST(StraightAlpha, PremultipliedPixelsConvert) {
@@ -33,4 +33,4 @@ TEST(StraightAlpha, PremultipliedPixelsConvert) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,7 +4,7 @@
 #include "core/geometry.h"
 #include "raster_fixture.h"
 
-namespace cv::test {
+namespace cv::raster::test {
 namespace {
 
 MarkersNode disc_markers(double r, std::vector<Point> positions) {
@@ -213,4 +213,4 @@ TEST(Stamps, BandedStampsMatchOneBandAtBandAndPageEdges) {
 }
 
 }  // namespace
-}  // namespace cv::test
+}  // namespace cv::raster::test

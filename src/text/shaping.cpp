@@ -10,7 +10,7 @@
 #include "text/bidi.h"
 #include "text/open_face.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
   return runs;
 }
 
-}  // namespace cv
+}  // namespace cv::text

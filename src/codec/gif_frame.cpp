@@ -1,10 +1,10 @@
-#include "raster/gif_frame.h"
+#include "codec/gif_frame.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -244,4 +244,4 @@ GifFrame build_gif_frame(const uint8_t* rgba, uint16_t width, uint16_t height, i
   return frame;
 }
 
-}  // namespace cv
+}  // namespace cv::codec

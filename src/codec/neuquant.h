@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace cv {
+namespace cv::codec {
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -51,4 +51,4 @@ class NeuQuant {
   std::vector<Rgb> palette_;
 };
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -6,7 +6,7 @@
 
 #include "text/shaping.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 // Bidirectional character types (the subset a line without explicit codes needs).
@@ -204,4 +204,4 @@ std::vector<BidiRun> bidi_runs(std::string_view text) {
   return runs;
 }
 
-}  // namespace cv
+}  // namespace cv::text

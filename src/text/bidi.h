@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cv {
+namespace cv::text {
 
 // A maximal stretch of bytes of one level; odd levels read right to left.
 struct BidiRun {
@@ -23,4 +23,4 @@ std::vector<BidiRun> bidi_runs(std::string_view text);
 // level down to the lowest odd one, every stretch of items at that level or above is reversed.
 std::vector<size_t> visual_order(const std::vector<uint8_t>& levels);
 
-}  // namespace cv
+}  // namespace cv::text

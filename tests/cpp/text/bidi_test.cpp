@@ -10,7 +10,7 @@
 #include "text/fonts.h"
 #include "text/shaping.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 TEST(Bidi, LevelRunsOfOneLine) {
@@ -90,4 +90,4 @@ TEST(Bidi, FallbackRunsOfRightToLeftTextAreLaidOutFromTheRight) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::text

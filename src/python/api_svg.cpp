@@ -3,7 +3,7 @@
 #include <string>
 
 #include "python/scene_object.h"
-#include "svg/svg_writer.h"
+#include "svg/svg.h"
 
 namespace cv::py {
 
@@ -14,7 +14,7 @@ CV_ENTRY(py_scene_to_svg) {
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
   double dpi = 200.0;
-  SvgOptions options;
+  svg::SvgOptions options;
   if (!a.convert_or(0, dpi) || !a.convert_or(1, options.text_as_paths) ||
       !a.convert_or(2, options.subset_fonts)) {
     return nullptr;
@@ -23,7 +23,8 @@ CV_ENTRY(py_scene_to_svg) {
     const Scene& scene = access.scene();
     std::string document;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure = without_gil([&] { document = SvgWriter::render(scene, dpi, options); })) {
+    if (auto failure =
+            without_gil([&] { document = svg::SvgWriter::render(scene, dpi, options); })) {
       return raise(*failure);
     }
     return to_py(document);

@@ -8,29 +8,27 @@
 #include <vector>
 
 #include "svg/svg_format.h"
-#include "text/glyph_outline.h"
-#include "text/open_face.h"
-#include "text/shaping.h"
+#include "text/text.h"
 
-namespace cv {
+namespace cv::svg {
 
 // A viewer lays text out per character and shapes it itself, so per-glyph positions cannot
 // describe ligatures, combining marks or right-to-left runs. A run is written as text that the
 // viewer shapes as the page was shaped: the run's characters in logical order, in the run's own
-// face, in the direction the shaper used for it with bidirectional reordering overridden (so a
-// viewer's reordering cannot move what the page drew). Every cluster (the characters one group of
-// glyphs was shaped from) starts a chunk at its own position, so a viewer's rounding of advances
-// never accumulates; only letters of joining scripts (Arabic and its kin) share a chunk with the
-// letter before them, because a viewer shapes each chunk on its own and would lose their joined
-// forms. A cluster the viewer could not reproduce from its characters (a glyph the face's own
-// shaping of the text does not give, such as a math size variant, or the .notdef glyph of a
-// character the face lacks, which a viewer would take from another font) is drawn from its
-// outlines; its characters stay in the text, transparent, so that the document still reads,
-// searches and selects as the string.
+// face. Every cluster (the characters one group of glyphs was shaped from) starts a chunk at its
+// own position, in its own direction with the viewer's reordering overridden, so neither a
+// viewer's bidirectional algorithm nor its rounding of advances can move what the page drew; only
+// letters of joining scripts (Arabic and its kin) share a chunk with the letter before them,
+// because a viewer shapes each chunk on its own and would lose their joined forms. A cluster the
+// viewer could not reproduce from its characters (a glyph the face's own shaping of the text does
+// not give, such as a math size variant, or the .notdef glyph of a character the face lacks,
+// which a viewer would take from another font) is drawn from its outlines; its characters stay in
+// the text, transparent, so that the document still reads, searches and selects as the string.
 
 namespace {
 
-using svg::append_fixed3;
+using text::decode_utf8;
+using text::OpenFace;
 
 struct Cluster {
   size_t begin = 0, end = 0;   // byte range of the characters in the run's text
@@ -47,6 +45,14 @@ bool joins(char32_t c) {
 
 bool starts_joined(const GlyphRun& run, const Cluster& c) {
   return c.begin < c.end && joins(decode_utf8(run.text, c.begin).first);
+}
+
+// Strong right-to-left letters: Hebrew, Arabic and their kin, their presentation forms, and the
+// right-to-left blocks outside the basic plane.
+bool right_to_left(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+         (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
 // The run's clusters in logical order (ascending byte offset); the first one starts at byte 0.
@@ -69,7 +75,7 @@ std::vector<Cluster> clusters_of(const GlyphRun& run) {
 // Marks the clusters whose glyphs the face's own shaping of the run's text does not give, or
 // that draw the .notdef glyph.
 void mark_outline_clusters(const GlyphRun& run, std::vector<Cluster>& clusters) {
-  const GlyphRun natural = shape_text(run.font, run.text, run.size);
+  const GlyphRun natural = text::shape_text(run.font, run.text, run.size);
   std::map<uint32_t, std::vector<uint16_t>> natural_ids;
   for (const PositionedGlyph& g : natural.glyphs) natural_ids[g.cluster].push_back(g.id);
   for (Cluster& c : clusters) {
@@ -106,9 +112,9 @@ Pens pens_of(const GlyphRun& run) {
 
 void append_paint(std::string& out, const TextNode& node) {
   out += " fill=\"";
-  svg::append_color(out, node.color);
+  append_color(out, node.color);
   out += '"';
-  svg::append_alpha_attr(out, "opacity", node.color.a);
+  append_alpha_attr(out, "opacity", node.color.a);
 }
 
 // "g{face}_{glyph}", defined in the document's definitions on first use; nothing for a glyph
@@ -121,7 +127,7 @@ std::optional<std::string> define_glyph(SvgWriter& w, size_t face_number, const 
   id += std::to_string(glyph);
   auto [it, inserted] = w.glyph_defs.try_emplace({face_number, glyph}, false);
   if (inserted) {
-    const Path outline = glyph_outline(face, glyph);
+    const Path outline = text::glyph_outline(face, glyph);
     it->second = !outline.empty();
     if (it->second) {
       w.defs += "<path id=\"" + id + "\" d=\"";
@@ -149,7 +155,7 @@ void append_outlines(SvgWriter& w, const TextNode& node, const GlyphRun& run,
     append_fixed3(uses, node.y + double(g.y));
     uses += ") scale(";
     // Scales are far below one unit of the three-decimal form: written exactly.
-    svg::append_shortest(uses, double(run.size) / double(face.upem()));
+    append_shortest(uses, double(run.size) / double(face.upem()));
     uses += ")\"/>\n";
   }
   if (uses.empty()) return;
@@ -160,36 +166,70 @@ void append_outlines(SvgWriter& w, const TextNode& node, const GlyphRun& run,
   w.body += "</g>\n";
 }
 
-void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
-                     const std::vector<Cluster>& clusters) {
-  std::string& out = w.body;
-  const bool rtl = shaped_right_to_left(run.text);
-  const Pens pens = pens_of(run);
+// Digits, spaces and punctuation: no direction of their own.
+bool neutral(char32_t c) {
+  return (c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) || (c >= 0xA0 && c <= 0xBF) ||
+         (c >= 0x2000 && c <= 0x206F);
+}
+
+struct Chunk {
+  size_t first = 0, last = 0;  // clusters [first, last)
+  bool rtl = false;
+};
+
+// Consecutive clusters in logical order; a chunk goes right to left when it starts with a
+// right-to-left letter (the shaper laid its letters out so), left to right when it starts with
+// another letter, and keeps the direction before it when it starts with a neutral character (so
+// that a right-to-left sentence stays one element). A chunk of one cluster lands where it belongs
+// either way, since its start is taken on its own side.
+std::vector<Chunk> chunks_of(const GlyphRun& run, const std::vector<Cluster>& clusters) {
+  std::vector<Chunk> out;
+  for (size_t first = 0; first < clusters.size();) {
+    size_t last = first + 1;
+    while (last < clusters.size() && !clusters[first].as_outlines && !clusters[last].as_outlines &&
+           starts_joined(run, clusters[last - 1]) && starts_joined(run, clusters[last])) {
+      ++last;
+    }
+    const Cluster& c = clusters[first];
+    const char32_t lead = c.begin < c.end ? decode_utf8(run.text, c.begin).first : U' ';
+    const bool rtl = neutral(lead) ? !out.empty() && out.back().rtl : right_to_left(lead);
+    out.push_back({first, last, rtl});
+    first = last;
+  }
+  return out;
+}
+
+void open_text(std::string& out, const SvgWriter& w, const TextNode& node, const GlyphRun& run,
+               bool rtl) {
   const std::string* family = w.font_family(run.font);
   out += "<text font-family=\"'";
   out += family ? *family : "sans-serif";
   out += "', sans-serif\" font-size=\"";
-  svg::append_shortest(out, run.size);
+  append_shortest(out, run.size);
   out += '"';
   append_paint(out, node);
   out += rtl ? " direction=\"rtl\"" : " direction=\"ltr\"";
   // Outlines at their exact size and position, unhinted, as the page draws them.
   out += " unicode-bidi=\"bidi-override\" text-rendering=\"geometricPrecision\"";
   out += " xml:space=\"preserve\">";
-  for (size_t first = 0; first < clusters.size();) {
-    size_t last = first + 1;
-    while (last < clusters.size() && !clusters[first].as_outlines &&
-           !clusters[last].as_outlines && starts_joined(run, clusters[last - 1]) &&
-           starts_joined(run, clusters[last])) {
-      ++last;
-    }
-    // A chunk starts at its start side: the left edge of its glyphs, or the right edge when the
-    // run goes right to left.
-    double start = rtl ? -HUGE_VAL : HUGE_VAL;
-    for (size_t c = first; c < last; ++c) {
+}
+
+// One <text> per stretch of chunks in one direction, each chunk a positioned <tspan>.
+void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
+                     const std::vector<Cluster>& clusters) {
+  std::string& out = w.body;
+  const Pens pens = pens_of(run);
+  const std::vector<Chunk> chunks = chunks_of(run, clusters);
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    const Chunk& chunk = chunks[k];
+    if (k == 0 || chunks[k - 1].rtl != chunk.rtl) open_text(out, w, node, run, chunk.rtl);
+    // A chunk starts at its start side: the left edge of its glyphs, or the right edge when it
+    // goes right to left.
+    double start = chunk.rtl ? -HUGE_VAL : HUGE_VAL;
+    for (size_t c = chunk.first; c < chunk.last; ++c) {
       for (size_t i : clusters[c].glyphs) {
-        start = rtl ? std::max(start, pens.x[i] + run.glyphs[i].advance)
-                    : std::min(start, pens.x[i]);
+        start = chunk.rtl ? std::max(start, pens.x[i] + run.glyphs[i].advance)
+                          : std::min(start, pens.x[i]);
       }
     }
     out += "<tspan x=\"";
@@ -197,14 +237,13 @@ void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
     out += "\" y=\"";
     append_fixed3(out, node.y + pens.baseline);
     out += '"';
-    if (clusters[first].as_outlines) out += " fill-opacity=\"0\"";
+    if (clusters[chunk.first].as_outlines) out += " fill-opacity=\"0\"";
     out += '>';
-    const size_t begin = clusters[first].begin, end = clusters[last - 1].end;
-    svg::append_escaped_text(out, std::string_view(run.text).substr(begin, end - begin));
+    const size_t begin = clusters[chunk.first].begin, end = clusters[chunk.last - 1].end;
+    append_escaped_text(out, std::string_view(run.text).substr(begin, end - begin));
     out += "</tspan>";
-    first = last;
+    if (k + 1 == chunks.size() || chunks[k + 1].rtl != chunk.rtl) out += "</text>\n";
   }
-  out += "</text>\n";
 }
 
 }  // namespace
@@ -212,7 +251,7 @@ void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
 void render_text(SvgWriter& w, const TextNode& node) {
   for (const GlyphRun& run : node.runs) {
     if (run.glyphs.empty()) continue;
-    const auto face = open_face_cached(run.font);
+    const auto face = text::open_face_cached(run.font);
     const size_t face_number = w.font_number(run.font);
     std::vector<size_t> all(run.glyphs.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
@@ -232,4 +271,4 @@ void render_text(SvgWriter& w, const TextNode& node) {
   }
 }
 
-}  // namespace cv
+}  // namespace cv::svg

@@ -4,17 +4,13 @@
 #include <string>
 #include <type_traits>
 
-#include "svg/base64.h"
+#include "codec/codec.h"
 #include "svg/svg_fonts.h"
 #include "svg/svg_format.h"
 #include "svg/svg_text.h"
-#include "text/shaping.h"
+#include "text/text.h"
 
-namespace cv {
-
-using svg::append_alpha_attr;
-using svg::append_color;
-using svg::append_fixed3;
+namespace cv::svg {
 
 namespace {
 
@@ -155,7 +151,7 @@ void render_group(SvgWriter& w, const Group& group) {
 
 void font_face_rule(std::string& css, const std::string& name, const uint8_t* data, size_t size) {
   css += "@font-face{font-family:'" + name + "';src:url(data:font/ttf;base64,";
-  svg::append_base64(css, data, size);
+  codec::append_base64(css, data, size);
   css += ") format('truetype');}\n";
 }
 
@@ -165,7 +161,7 @@ void collect_faces(const std::vector<Node>& nodes, SvgWriter& w) {
       for (const GlyphRun& run : text->runs) {
         std::set<char32_t>& chars = w.used_chars[w.font_number(run.font)];
         for (size_t at = 0; at < run.text.size();) {
-          auto [c, length] = decode_utf8(run.text, at);
+          auto [c, length] = text::decode_utf8(run.text, at);
           chars.insert(c);
           at += length;
         }
@@ -298,4 +294,4 @@ std::string SvgWriter::render(const Scene& scene, double dpi, SvgOptions options
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::svg

@@ -11,7 +11,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::svg {
 
 struct SvgOptions {
   bool text_as_paths = false;  // glyph outlines placed with <use> instead of text and web fonts
@@ -62,4 +62,4 @@ EmbedSize image_embed_size(const ImageData& image, double dw, double dh, double 
 // Appends the <image> element of an image node drawn under `writer.ctm`.
 void render_image(SvgWriter& writer, const ImageNode& node);
 
-}  // namespace cv
+}  // namespace cv::svg

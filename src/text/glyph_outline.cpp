@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 Path& target(void* data) { return *static_cast<Path*>(data); }
@@ -55,4 +55,4 @@ Path glyph_outline(const OpenFace& face, uint32_t glyph) {
   return path;
 }
 
-}  // namespace cv
+}  // namespace cv::text

@@ -9,14 +9,11 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 // One run of `text` in `font` at `size` points; glyph positions start at 0, y down. Throws
 // InternalFailure "invalid font data" when the buffer does not hold a face.
 GlyphRun shape_text(const FontData& font, std::string_view text, float size);
-
-// Whether shape_text lays `text` out right to left: the direction the shaper guesses from it.
-bool shaped_right_to_left(std::string_view text);
 
 // Runs over `text` in the primary face and the fallbacks (see shaping.cpp for the rules), their
 // glyphs positioned relative to the start of the whole string.
@@ -37,4 +34,4 @@ bool is_space_or_control(char32_t c);
 std::pair<char32_t, size_t> decode_utf8(std::string_view text, size_t at);
 std::string encode_utf8(char32_t c);
 
-}  // namespace cv
+}  // namespace cv::text

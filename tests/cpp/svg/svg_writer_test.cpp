@@ -6,10 +6,9 @@
 #include <limits>
 
 #include "core/result.h"
-#include "text/builtin_fonts.h"
-#include "text/shaping.h"
+#include "text/text.h"
 
-namespace cv {
+namespace cv::svg {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -186,7 +185,7 @@ GlyphRun run_in(const SharedBytes& face, std::string text, size_t glyphs, uint32
   return run;
 }
 
-#define LTR                                                                                 \
+#define LTR                                                                                  \
   " direction=\"ltr\" unicode-bidi=\"bidi-override\" text-rendering=\"geometricPrecision\" " \
   "xml:space=\"preserve\""
 
@@ -207,14 +206,17 @@ TEST(SvgText, OneFontFacePerBytesObject) {
             "format('truetype');}\n"
             "</style></defs>\n"
             "<text font-family=\"'CorvantaFont1', sans-serif\" font-size=\"10.5\" "
-            "fill=\"#000000\"" LTR "><tspan x=\"1.000\" y=\"2.000\">x</tspan></text>\n"
+            "fill=\"#000000\"" LTR
+            "><tspan x=\"1.000\" y=\"2.000\">x</tspan></text>\n"
             "<g>\n"
             // Faces that cannot be opened: each run one chunk at its first glyph.
             "<text font-family=\"'CorvantaFont0', sans-serif\" font-size=\"10.5\" "
-            "fill=\"#102030\" opacity=\"0.000\"" LTR "><tspan x=\"10.000\" y=\"20.000\">"
+            "fill=\"#102030\" opacity=\"0.000\"" LTR
+            "><tspan x=\"10.000\" y=\"20.000\">"
             "a&lt;b &amp; &quot;c&quot; 'd'</tspan></text>\n"
             "<text font-family=\"'CorvantaFont1', sans-serif\" font-size=\"10.5\" "
-            "fill=\"#102030\" opacity=\"0.000\"" LTR "><tspan x=\"10.000\" y=\"20.000\">y"
+            "fill=\"#102030\" opacity=\"0.000\"" LTR
+            "><tspan x=\"10.000\" y=\"20.000\">y"
             "</tspan></text>\n"
             "</g>\n");
 }
@@ -271,7 +273,7 @@ TEST(SvgImage, InvalidPixelsAreAnInternalFailure) {
 // place of the plain parenthesis) is drawn from its outline; the character stays as transparent
 // text. The other glyph stays text.
 TEST(SvgText, GlyphsAViewerCannotReproduceAreOutlines) {
-  GlyphRun run = shape_text(fira_math_font(), "x(", 10);
+  GlyphRun run = text::shape_text(text::fira_math_font(), "x(", 10);
   ASSERT_EQ(run.glyphs.size(), 2u);
   const uint16_t plain = run.glyphs[1].id;
   run.glyphs[1].id = uint16_t(plain + 1);
@@ -287,4 +289,4 @@ TEST(SvgText, GlyphsAViewerCannotReproduceAreOutlines) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::svg

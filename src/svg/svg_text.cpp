@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svg/svg_format.h"
@@ -180,9 +181,24 @@ struct Chunk {
 // Consecutive clusters in logical order; a chunk goes right to left when it starts with a
 // right-to-left letter (the shaper laid its letters out so), left to right when it starts with
 // another letter, and keeps the direction before it when it starts with a neutral character (so
-// that a right-to-left sentence stays one element). A chunk of one cluster lands where it belongs
-// either way, since its start is taken on its own side.
-std::vector<Chunk> chunks_of(const GlyphRun& run, const std::vector<Cluster>& clusters) {
+// that a right-to-left sentence stays one element); a bracket goes the way its drawn form shows.
+// A chunk of one cluster lands where it belongs either way, since its start is taken on its own
+// side.
+// Brackets and the like take their mirrored form when laid out right to left; the glyph the
+// page drew tells which way the shaper took them. Nothing for other characters.
+std::optional<bool> mirrored(const OpenFace* face, const GlyphRun& run, const Cluster& c,
+                             char32_t lead) {
+  static constexpr std::u32string_view PAIRED = U"()<>[]{}\u00ab\u00bb\u2039\u203a";
+  if (!face || c.glyphs.size() != 1 || PAIRED.find(lead) == std::u32string_view::npos) {
+    return std::nullopt;
+  }
+  hb_codepoint_t nominal = 0;
+  if (!hb_font_get_nominal_glyph(face->font(), lead, &nominal)) return std::nullopt;
+  return run.glyphs[c.glyphs.front()].id != nominal;
+}
+
+std::vector<Chunk> chunks_of(const GlyphRun& run, const std::vector<Cluster>& clusters,
+                             const OpenFace* face) {
   std::vector<Chunk> out;
   for (size_t first = 0; first < clusters.size();) {
     size_t last = first + 1;
@@ -192,7 +208,8 @@ std::vector<Chunk> chunks_of(const GlyphRun& run, const std::vector<Cluster>& cl
     }
     const Cluster& c = clusters[first];
     const char32_t lead = c.begin < c.end ? decode_utf8(run.text, c.begin).first : U' ';
-    const bool rtl = neutral(lead) ? !out.empty() && out.back().rtl : right_to_left(lead);
+    bool rtl = neutral(lead) ? !out.empty() && out.back().rtl : right_to_left(lead);
+    if (auto m = mirrored(face, run, c, lead)) rtl = *m;
     out.push_back({first, last, rtl});
     first = last;
   }
@@ -216,10 +233,10 @@ void open_text(std::string& out, const SvgWriter& w, const TextNode& node, const
 
 // One <text> per stretch of chunks in one direction, each chunk a positioned <tspan>.
 void append_text_run(SvgWriter& w, const TextNode& node, const GlyphRun& run,
-                     const std::vector<Cluster>& clusters) {
+                     const std::vector<Cluster>& clusters, const OpenFace* face) {
   std::string& out = w.body;
   const Pens pens = pens_of(run);
-  const std::vector<Chunk> chunks = chunks_of(run, clusters);
+  const std::vector<Chunk> chunks = chunks_of(run, clusters, face);
   for (size_t k = 0; k < chunks.size(); ++k) {
     const Chunk& chunk = chunks[k];
     if (k == 0 || chunks[k - 1].rtl != chunk.rtl) open_text(out, w, node, run, chunk.rtl);
@@ -262,7 +279,7 @@ void render_text(SvgWriter& w, const TextNode& node) {
     std::vector<Cluster> clusters = clusters_of(run);
     // A face the shaper cannot open leaves nothing to compare with or draw from: plain text.
     if (face) mark_outline_clusters(run, clusters);
-    append_text_run(w, node, run, clusters);
+    append_text_run(w, node, run, clusters, face.get());
     std::vector<size_t> outlined;
     for (const Cluster& c : clusters) {
       if (c.as_outlines) outlined.insert(outlined.end(), c.glyphs.begin(), c.glyphs.end());

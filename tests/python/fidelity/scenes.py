@@ -107,7 +107,8 @@ def right_to_left(s, texts):
                     ("\u0627\u0644\u0639\u0631\u0628\u064a\u0629", BLUE),
                     ("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", BLACK),
                     ("\u0645\u0631\u062d\u0628\u0627 2024", RED),
-                    ("\u05e2\u05de\u05d5\u05d3 12", BLACK)], size=16, step=26)
+                    ("\u05e2\u05de\u05d5\u05d3 12", BLACK),
+                    ("abc \u0645\u0631\u062d\u0628\u0627 (1)", BLUE)], size=14, step=24)
 
 
 def marks_and_ligatures(s, texts):

@@ -28,6 +28,7 @@ STRINGS = {
     "hebrew": "\u05e9\u05dc\u05d5\u05dd",
     "emoji": "ok \U0001F600!",
     "missing": "a\u65e5b",
+    "mixed": "abc \u0645\u0631\u062d\u0628\u0627 (1)",
 }
 
 
@@ -65,6 +66,16 @@ def test_chunks_are_clusters_in_logical_order(documents, key, expected):
     assert xs == (sorted(xs, reverse=True) if rtl else sorted(xs))
     assert all(c[2] is None for c in found)
     assert not find_all(parse(documents[key][0]), "use")
+
+
+def test_mixed_directions_split_by_direction_and_keep_logical_order(documents):
+    texts = find_all(parse(documents["mixed"][0]), "text")
+    assert "".join("".join(t.itertext()) for t in texts) == STRINGS["mixed"]
+    # Latin left to right, the Arabic word and what follows it inside its run right to left; each
+    # bracket goes the way the page drew it (the closing one ends the left-to-right paragraph).
+    assert [t.get("direction") for t in texts] == ["ltr", "rtl", "ltr"]
+    assert ["".join(t.itertext()) for t in texts] == [
+        "abc ", "\u0645\u0631\u062d\u0628\u0627 (1", ")"]
 
 
 def test_glyphs_a_viewer_cannot_reproduce_are_outlines_under_transparent_text(documents):

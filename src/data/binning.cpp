@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "data/alloc.h"
+#include "data/edge_bins.h"
 #include "data/ranges.h"
 #include "parallel/pool.h"
 
@@ -16,15 +17,8 @@ namespace {
 
 inline bool finite(double v) { return v - v == 0; }
 
-// Bin index of a non-negative bin coordinate q, truncated and limited to `last`; NaN and negative
-// values give 0. Callers only pass values inside the bounds, so truncation is the floor.
-inline size_t bin_index(double q, size_t last, double last_d) {
-  q = q >= 0 ? q : 0.0;
-  return q < last_d ? size_t(q) : last;
-}
-
-// Values are binned in blocks: a branch-free pass computes the slots (a spare slot past the real
-// bins takes whatever is not counted), then a second pass tallies them.
+// Values are binned in blocks: one pass computes the slots (a spare slot past the real bins takes
+// whatever is not counted), a second tallies them.
 constexpr size_t kBlock = 512;
 
 // Few bins tally into several interleaved copies so that runs of equal bins do not wait on each
@@ -32,54 +26,39 @@ constexpr size_t kBlock = 512;
 constexpr size_t kLaneBins = 4096;
 constexpr size_t kLanes = 4;
 
-// The bins of one histogram: values in [lo, top] go to floor((v - lo) / width), limited to the
-// last bin; everything else to the spare slot past the bins.
-struct Bins1d {
-  double lo, top, width, last, spare;
-
-  // Bin coordinates of m values, as doubles; callers truncate them. Two at a time in vector
-  // registers, which the scalar tail computes the same way.
-  inline void slots(const double* v, size_t m, double* out) const {
-    using f64x2 = double __attribute__((vector_size(16)));
-    const f64x2 zero = {}, lo_v = zero + lo, top_v = zero + top, last_v = zero + last,
-                spare_v = zero + spare;
-    size_t j = 0;
-    for (; j + 2 <= m; j += 2) {
-      f64x2 x;
-      std::memcpy(&x, v + j, sizeof x);
-      f64x2 q = (x - lo_v) / width;
-      q = q >= zero ? q : zero;
-      q = q < last_v ? q : last_v;
-      const f64x2 slot = (lo_v <= x) & (x <= top_v) ? q : spare_v;
-      std::memcpy(out + j, &slot, sizeof slot);
-    }
-    for (; j < m; ++j) {
-      double q = (v[j] - lo) / width;
-      q = q >= 0 ? q : 0.0;
-      q = q < last ? q : last;
-      out[j] = lo <= v[j] && v[j] <= top ? q : spare;
-    }
+// The slots of m values: the bin of each value in [lo, top], the spare slot for anything else
+// (NaN and infinities included). Each value is read once, so a buffer that changes meanwhile
+// still gives slots inside the tally.
+inline void bin_slots(const EdgeBins& bins, double top, const double* v, size_t m, size_t* out) {
+  const size_t spare = size_t(bins.n);
+  for (size_t j = 0; j < m; ++j) {
+    const double x = v[j];
+    out[j] = bins.lo <= x && x <= top ? size_t(bins(x)) : spare;
   }
-};
+}
 
 // Tallies values [begin, end) into Lanes interleaved copies of stride slots each.
 template <size_t Lanes>
-void tally_range(const Bins1d& bins, const double* values, size_t begin, size_t end, size_t stride,
-                 double* tally) {
-  double slots[kBlock];
+void tally_range(const EdgeBins& bins, double top, const double* values, size_t begin, size_t end,
+                 size_t stride, double* tally) {
+  size_t slots[kBlock];
   for (size_t start = begin; start < end; start += kBlock) {
     const size_t m = std::min(kBlock, end - start);
-    bins.slots(values + start, m, slots);
+    bin_slots(bins, top, values + start, m, slots);
     size_t j = 0;
     for (; j + Lanes <= m; j += Lanes) {
-      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + size_t(int64_t(slots[j + k]))] += 1.0;
+      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + slots[j + k]] += 1.0;
     }
-    for (; j < m; ++j) tally[size_t(int64_t(slots[j]))] += 1.0;
+    for (; j < m; ++j) tally[slots[j]] += 1.0;
   }
 }
 
 // Values per pool task when counting in parallel.
 constexpr size_t kValuesPerTask = size_t(1) << 18;
+
+// Points per piece of a 2D histogram, and the most pieces (each one a grid of counts).
+constexpr size_t kPointsPerTask = size_t(1) << 16;
+constexpr size_t kMaxPieces2d = 64;
 
 // The finite bounds of large arrays, scanned in pieces on the pool and merged in index order so
 // that the first of equal extremes still wins.
@@ -137,16 +116,16 @@ Result<Histogram> histogram(const double* values, size_t n, uint64_t bins,
   auto tally =
       filled<double>(per_piece ? checked_mul_add(*per_piece, pieces, 0) : per_piece, 0.0, what);
   if (!tally) return tally.failure();
-  const Bins1d layout{lo, top, width, double(nb - 1), double(nb)};
+  const EdgeBins layout(lo, top, nb);
   const size_t piece_size = size_t(*per_piece);
   parallel::for_each_index(pieces, [&](size_t p) {
     const size_t begin = p * kValuesPerTask;
     const size_t end = pieces == 1 ? n : std::min(n, begin + kValuesPerTask);
     double* piece = tally->data() + p * piece_size;
     if (lanes == kLanes) {
-      tally_range<kLanes>(layout, values, begin, end, stride, piece);
+      tally_range<kLanes>(layout, top, values, begin, end, stride, piece);
     } else {
-      tally_range<1>(layout, values, begin, end, stride, piece);
+      tally_range<1>(layout, top, values, begin, end, stride, piece);
     }
   });
   // Fold pieces and lanes onto the first lane of the first piece.
@@ -183,32 +162,41 @@ Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n,
   const std::string what =
       "hist2d: " + std::to_string(g.nx) + " x " + std::to_string(g.ny) + " bins";
   const auto cells = checked_mul_add(g.nx, g.ny, 0);
-  // One spare slot past the grid takes the points that are not counted.
-  auto counts = filled<double>(cells ? checked_mul_add(*cells, 1, 1) : cells, 0.0, what);
+  if (!cells) return cannot_allocate(what);
+  // Each piece of the points counts into a grid of its own (plus a spare slot for the points not
+  // counted) when those grids stay small beside the data; the whole-number counts then add up
+  // exactly in any order.
+  const size_t stride = size_t(*cells) + 1;
+  size_t pieces = std::min((n + kPointsPerTask - 1) / kPointsPerTask, kMaxPieces2d);
+  if (pieces < 2 || stride > n / pieces) pieces = 1;
+  auto counts = filled<double>(checked_mul_add(stride, pieces, 0), 0.0, what);
   if (!counts) return counts.failure();
 
-  const double dx = g.xlo < g.xhi ? g.xhi - g.xlo : 1.0;
-  const double dy = g.ylo < g.yhi ? g.yhi - g.ylo : 1.0;
-  const double fnx = double(g.nx), fny = double(g.ny);
-  const size_t xlast = size_t(g.nx) - 1, ylast = size_t(g.ny) - 1;
-  const double xlast_d = double(xlast), ylast_d = double(ylast);
+  const double xtop = g.xlo < g.xhi ? g.xhi : g.xlo + 1.0;
+  const double ytop = g.ylo < g.yhi ? g.yhi : g.ylo + 1.0;
+  const EdgeBins xbins(g.xlo, xtop, g.nx), ybins(g.ylo, ytop, g.ny);
   const size_t nx = size_t(g.nx), spare = size_t(*cells);
-  double* c = counts->data();
-  size_t slots[kBlock];
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t m = std::min(kBlock, n - start);
-    const double* x = xs + start;
-    const double* y = ys + start;
-    for (size_t j = 0; j < m; ++j) {
-      const bool counted = finite(x[j]) && finite(y[j]) && g.xlo <= x[j] && x[j] <= g.xhi &&
-                           g.ylo <= y[j] && y[j] <= g.yhi;
-      const size_t ix = bin_index((x[j] - g.xlo) / dx * fnx, xlast, xlast_d);
-      const size_t iy = bin_index((y[j] - g.ylo) / dy * fny, ylast, ylast_d);
-      slots[j] = counted ? ix + nx * iy : spare;
+  const size_t per_piece = (n + pieces - 1) / pieces;
+  parallel::for_each_index(pieces, [&](size_t p) {
+    double* c = counts->data() + p * stride;
+    const size_t first = p * per_piece, last = std::min(n, first + per_piece);
+    size_t slots[kBlock];
+    for (size_t start = first; start < last; start += kBlock) {
+      const size_t m = std::min(kBlock, last - start);
+      for (size_t j = 0; j < m; ++j) {
+        const double x = xs[start + j], y = ys[start + j];
+        const bool counted = finite(x) && finite(y) && g.xlo <= x && x <= g.xhi && g.ylo <= y &&
+                             y <= g.yhi;
+        slots[j] = counted ? size_t(xbins(x)) + nx * size_t(ybins(y)) : spare;
+      }
+      for (size_t j = 0; j < m; ++j) c[slots[j]] += 1.0;
     }
-    for (size_t j = 0; j < m; ++j) c[slots[j]] += 1.0;
+  });
+  double* c = counts->data();
+  for (size_t p = 1; p < pieces; ++p) {
+    for (size_t i = 0; i < spare; ++i) c[i] += c[p * stride + i];
   }
-  counts->pop_back();
+  counts->resize(spare);
   return counts;
 }
 
@@ -226,12 +214,16 @@ std::pair<double, double> hex_extent(double a, double b) {
 
 }  // namespace
 
-Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n, uint64_t gridsize,
-                                    double xlo, double xhi, double ylo, double yhi) {
+HexGrid hex_grid(uint64_t gridsize) {
   const uint64_t nx = std::max<uint64_t>(gridsize, 1);
   const double ny_f = std::floor(double(nx) / 1.7320508075688772);
   // Saturating conversion; ny is below nx, so it always fits.
-  const uint64_t ny = std::max<uint64_t>(ny_f >= 1 ? uint64_t(ny_f) : 0, 1);
+  return {nx, std::max<uint64_t>(ny_f >= 1 ? uint64_t(ny_f) : 0, 1)};
+}
+
+Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n, uint64_t gridsize,
+                                    double xlo, double xhi, double ylo, double yhi) {
+  const auto [nx, ny] = hex_grid(gridsize);
   const std::string what = "hexbin: gridsize " + std::to_string(gridsize);
 
   auto [xmin, xmax] = hex_extent(xlo, xhi);

@@ -12,12 +12,17 @@ CV_ENTRY(py_histogram) {
   static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data values;
+    F64View values;
     uint64_t bins = 0;
     std::optional<std::array<double, 2>> range;
     bool density = false;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, bins) ||
         !a.convert_or(2, range) || !a.convert_or(3, density)) {
+      return nullptr;
+    }
+    // Per bin: an edge and a count natively and as Python floats in the two lists.
+    const uint64_t nb = std::max<uint64_t>(bins, 1);
+    if (!check_alloc("histogram", std::to_string(nb) + " x 1 bins", double(nb) * 80)) {
       return nullptr;
     }
     std::optional<std::pair<double, double>> bounds;
@@ -33,7 +38,7 @@ CV_ENTRY(py_hist2d) {
   static const Signature sig("hist2d", {"xs", "ys", "nx", "ny", "xlo", "xhi", "ylo", "yhi"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data xs, ys;
+    F64View xs, ys;
     Grid2d grid{};
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
         !a.convert(2, grid.nx) || !a.convert(3, grid.ny) || !a.convert(4, grid.xlo) ||
@@ -54,7 +59,7 @@ CV_ENTRY(py_hexbin) {
   static const Signature sig("hexbin", {"xs", "ys", "gridsize", "xlo", "xhi", "ylo", "yhi"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data xs, ys;
+    F64View xs, ys;
     uint64_t gridsize = 0;
     double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
@@ -62,6 +67,10 @@ CV_ENTRY(py_hexbin) {
         !a.convert(6, yhi)) {
       return nullptr;
     }
+    // Per hexagon: its count and cell natively, and an (x, y, count) tuple of floats in the list.
+    const HexGrid grid = hex_grid(gridsize);
+    const std::string size = std::to_string(grid.nx) + " x " + std::to_string(grid.ny) + " bins";
+    if (!check_alloc("hexbin", size, grid.hexagons() * 176)) return nullptr;
     const size_t n = std::min(xs.size(), ys.size());
     auto cells =
         released([&] { return hexbin(xs.data(), ys.data(), n, gridsize, xlo, xhi, ylo, yhi); });

@@ -20,7 +20,7 @@ namespace {
 
 #define CV_FN(name, fn, doc)                                                   \
   {                                                                            \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
         METH_FASTCALL | METH_KEYWORDS, doc                                     \
   }
 

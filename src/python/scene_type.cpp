@@ -19,7 +19,7 @@ PyTypeObject* SCENE_TYPE = nullptr;
 
 #define CV_METHOD(name, fn, doc)                                               \
   {                                                                            \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
         METH_FASTCALL | METH_KEYWORDS, doc                                     \
   }
 

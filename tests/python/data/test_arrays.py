@@ -1,9 +1,4 @@
 """Arrays in any shape and layout, read in place where that is safe, and buffer outputs."""
-import os
-import subprocess
-import sys
-import textwrap
-
 import numpy as np
 import pytest
 
@@ -11,25 +6,6 @@ import _corvanta_core as cc
 
 NAN, INF = float("nan"), float("inf")
 LUT = bytes(range(256)) * 4
-
-
-def run_alone(code, limit_mb=None):
-    """Runs `code` in a fresh interpreter (optionally under an address-space limit of that many
-    MB above what the interpreter already maps) and returns it; a crash fails the test."""
-    preamble = "import _corvanta_core as cc\n"
-    if limit_mb is not None:
-        preamble += textwrap.dedent(f"""
-            import resource
-            with open("/proc/self/statm") as f:
-                mapped = int(f.read().split()[0]) * resource.getpagesize()
-            limit = mapped + {limit_mb} * 2**20
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-            """)
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    done = subprocess.run([sys.executable, "-c", preamble + textwrap.dedent(code)], env=env,
-                          capture_output=True, text=True, timeout=300)
-    assert done.returncode == 0, f"exit {done.returncode}\n{done.stdout}\n{done.stderr}"
-    return done.stdout
 
 
 GRID = np.random.default_rng(4).normal(size=(6, 8)).cumsum(axis=1)  # h = 6 rows, w = 8 columns
@@ -105,8 +81,9 @@ def test_in_place_reads_never_write_the_callers_array():
     assert np.array_equal(grid, before, equal_nan=True)
 
 
-def test_a_buffer_mutated_from_another_thread_never_crashes():
-    run_alone("""
+def test_a_buffer_mutated_from_another_thread_never_crashes(isolated):
+    # In a fresh interpreter, so that a crash fails this test alone.
+    assert isolated("""
         import threading
         import numpy as np
         values = np.random.default_rng(1).normal(size=2_000_000)
@@ -133,8 +110,8 @@ def test_a_buffer_mutated_from_another_thread_never_crashes():
         finally:
             stop.set()
             writer.join()
-        print("ok")
-        """)
+        print(json.dumps("ok"))
+        """) == "ok"
 
 
 @pytest.mark.parametrize("norm", ["linear", "log", "symlog", "sqrt"])
@@ -203,10 +180,11 @@ LYING = """
     scene.add_markers_xform_colored(seq, seq, 1, 0, 1, 0, "o", 2, [(0, 0, 0, 255)] * 3)
     scene.add_colormapped_image(seq, 3, 1, 0, 3, bytes(1024), True, 0, 0, 3, 1)
     assert cc.histogram(seq, 2)[1] == [1.0, 2.0]
-    print("ok")
+    print(json.dumps("ok"))
     """
 
 
 @pytest.mark.parametrize("claim", ["10**11", "2**63 - 1"])
-def test_a_sequence_whose_length_lies_converts_its_items(claim):
-    assert run_alone(LYING.format(claim=claim)).strip() == "ok"
+def test_a_sequence_whose_length_lies_converts_its_items(isolated, claim):
+    # Reserving the claimed length aborted the process; in a fresh interpreter for that reason.
+    assert isolated(LYING.format(claim=claim)) == "ok"

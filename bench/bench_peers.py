@@ -7,19 +7,14 @@ PNGs that decode to the same pixels, identical colours.
 """
 import importlib.metadata as metadata
 import io
-import subprocess
-import tempfile
-from pathlib import Path
 
 import numpy as np
 
 from _common import BUILD, best_of, core, report
+from bench_png import encode_natively, pillow_png, plot_image
 
 import fast_histogram  # noqa: E402
 import matplotlib  # noqa: E402
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
 import pyvips  # noqa: E402
 from PIL import Image  # noqa: E402
 
@@ -54,37 +49,12 @@ def binning():
            ">= 3x")
 
 
-def plot_page(width, height):
-    """A typical opaque plot page: lines, a scatter, a heatmap, a histogram, text."""
-    rng = np.random.default_rng(1)
-    fig, axes = plt.subplots(2, 2, figsize=(width / 100, height / 100), dpi=100)
-    x = np.linspace(0, 20, 2000)
-    for k in range(6):
-        axes[0, 0].plot(x, np.sin(x + k) * (1 + k / 5) + rng.normal(0, 0.05, x.size))
-    axes[0, 1].scatter(rng.normal(size=3000), rng.normal(size=3000), c=rng.random(3000), s=8)
-    axes[1, 0].imshow(np.sin(np.linspace(0, 9, 300))[:, None] * np.cos(np.linspace(0, 7, 400)))
-    axes[1, 1].hist(rng.normal(size=100000), bins=120)
-    fig.canvas.draw()
-    rgba = np.asarray(fig.canvas.buffer_rgba()).copy()
-    plt.close(fig)
-    return rgba
-
-
 def png(label, rgba):
     h, w = rgba.shape[:2]
-    with tempfile.TemporaryDirectory() as tmp:
-        raw, out = Path(tmp) / "image.rgba", Path(tmp) / "ours.png"
-        raw.write_bytes(rgba.tobytes())
-        ms = subprocess.run([str(BUILD / "png_bench"), str(raw), str(w), str(h), str(out), "7"],
-                            check=True, capture_output=True, text=True).stdout
-        ours, png_ours = float(ms) / 1e3, out.read_bytes()
+    ours, png_ours = encode_natively(rgba, 7)
     image = pyvips.Image.new_from_memory(rgba.tobytes(), w, h, 4, "uchar")
     vips = lambda: image.pngsave_buffer(compression=6, filter=0xF8)  # noqa: E731
-
-    def pillow():
-        buf = io.BytesIO()
-        Image.fromarray(rgba, "RGBA").save(buf, format="PNG", compress_level=6)
-        return buf.getvalue()
+    pillow = lambda: pillow_png(rgba)  # noqa: E731
 
     png_vips, png_pil = vips(), pillow()
     for data in (png_ours, png_vips, png_pil):
@@ -154,7 +124,7 @@ def main():
         noisy = (rng.random((3000, 4000, 4)) * 40).astype(np.uint8)
         noisy[..., 3] = 255
         png("4000 x 3000 noisy RGBA", noisy)
-        png("1280 x 960 plot page", plot_page(1280, 960))
+        png("1280 x 960 plot page", plot_image(1280, 960))
     else:
         print(f"PNG skipped: {BUILD / 'png_bench'} is not built")
     colour_mapping()

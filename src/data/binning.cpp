@@ -32,8 +32,7 @@ constexpr size_t kLanes = 4;
 // The slots of m values: the bin of each value in [lo, top], the spare slot for anything else
 // (NaN and infinities included). Each value is read once, so a buffer that changes meanwhile
 // still gives slots inside the tally.
-inline void bin_slots(const EdgeBins& bins, double top, const double* v, size_t m,
-                      uint32_t* out) {
+inline void bin_slots(const EdgeBins& bins, double top, const double* v, size_t m, uint32_t* out) {
   const uint32_t spare = uint32_t(bins.n);
   size_t j = 0;
   if (bins.pairs_apply()) {
@@ -92,11 +91,11 @@ inline void grid_slots(const EdgeBins& xbins, const EdgeBins& ybins, const Grid2
     const __m128d ylo = _mm_set1_pd(g.ylo), yhi = _mm_set1_pd(g.yhi);
     for (; j + 2 <= m; j += 2) {
       const __m128d x = _mm_loadu_pd(xs + j), y = _mm_loadu_pd(ys + j);
-      const __m128d finite = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(x, x), zero),
-                                        _mm_cmpeq_pd(_mm_sub_pd(y, y), zero));
-      const __m128d in = _mm_and_pd(
-          finite, _mm_and_pd(_mm_and_pd(_mm_cmple_pd(xlo, x), _mm_cmple_pd(x, xhi)),
-                             _mm_and_pd(_mm_cmple_pd(ylo, y), _mm_cmple_pd(y, yhi))));
+      const __m128d finite =
+          _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(x, x), zero), _mm_cmpeq_pd(_mm_sub_pd(y, y), zero));
+      const __m128d in =
+          _mm_and_pd(finite, _mm_and_pd(_mm_and_pd(_mm_cmple_pd(xlo, x), _mm_cmple_pd(x, xhi)),
+                                        _mm_and_pd(_mm_cmple_pd(ylo, y), _mm_cmple_pd(y, yhi))));
       const __m128d slot = _mm_add_pd(_mm_cvtepi32_pd(xbins.pairs(x, in)),
                                       _mm_mul_pd(nx2, _mm_cvtepi32_pd(ybins.pairs(y, in))));
       _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(in, slot), _mm_andnot_pd(in, other)));
@@ -104,8 +103,8 @@ inline void grid_slots(const EdgeBins& xbins, const EdgeBins& ybins, const Grid2
   }
   for (; j < m; ++j) {
     const double x = xs[j], y = ys[j];
-    const bool counted = finite(x) && finite(y) && g.xlo <= x && x <= g.xhi && g.ylo <= y &&
-                         y <= g.yhi;
+    const bool counted =
+        finite(x) && finite(y) && g.xlo <= x && x <= g.xhi && g.ylo <= y && y <= g.yhi;
     out[j] = counted ? double(xbins(x)) + nx * double(ybins(y)) : spare;
   }
 }

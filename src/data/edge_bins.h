@@ -26,8 +26,13 @@ struct EdgeBins {
   double margin;
 
   EdgeBins(double lo_, double top, uint64_t n_)
-      : lo(lo_), delta(top - lo_), width(delta / double(n_)), count(double(n_)), n(n_),
-        flat(width == 0), scale(count / delta) {
+      : lo(lo_),
+        delta(top - lo_),
+        width(delta / double(n_)),
+        count(double(n_)),
+        n(n_),
+        flat(width == 0),
+        scale(count / delta) {
     const double reach = std::fmax(std::fmax(std::fabs(lo), std::fabs(top)), std::fabs(delta));
     const double ulp = std::nextafter(reach, INFINITY) - reach;
     distinct = std::isfinite(reach) && width > 4 * ulp;
@@ -62,10 +67,9 @@ struct EdgeBins {
     const __m128d f = _mm_mul_pd(_mm_sub_pd(v, _mm_set1_pd(lo)), _mm_set1_pd(scale));
     const __m128i i = _mm_cvttpd_epi32(f);
     const __m128d fraction = _mm_sub_pd(f, _mm_cvtepi32_pd(i));
-    const __m128d near = _mm_or_pd(
-        _mm_or_pd(_mm_cmplt_pd(fraction, _mm_set1_pd(margin)),
-                  _mm_cmpgt_pd(fraction, _mm_set1_pd(1 - margin))),
-        _mm_cmpge_pd(f, _mm_set1_pd(count)));
+    const __m128d near = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(fraction, _mm_set1_pd(margin)),
+                                             _mm_cmpgt_pd(fraction, _mm_set1_pd(1 - margin))),
+                                   _mm_cmpge_pd(f, _mm_set1_pd(count)));
     if (_mm_movemask_pd(_mm_and_pd(near, inside)) == 0) return i;
     return _mm_cvttpd_epi32(by_edges(v));
   }

@@ -100,8 +100,8 @@ PyObject* map_to_bytes(const ColorMapper& mapper, const double* values, size_t n
 }
 
 CV_ENTRY(py_map_colors) {
-  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm", "as_bytes"},
-                             5, 5);
+  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm", "as_bytes"}, 5,
+                             5);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View values;

@@ -16,7 +16,9 @@ CV_ENTRY(py_gaussian_kde) {
         !a.convert(2, bandwidth)) {
       return nullptr;
     }
-    auto density = released([&] { return gaussian_kde({samples.data(), samples.size()}, {grid.data(), grid.size()}, bandwidth); });
+    auto density = released([&] {
+      return gaussian_kde({samples.data(), samples.size()}, {grid.data(), grid.size()}, bandwidth);
+    });
     if (!density) return nullptr;
     return to_py(*density);
   });

@@ -61,7 +61,8 @@ CV_ENTRY(py_solve_layout) {
   }
   // Three floats per track; about 600 bytes per placed cell (its rectangles natively and as a
   // Python AxesLayout). Spans place one cell each, and those the caller has already built.
-  const double rows = double(std::max<uint64_t>(nrows, 1)), cols = double(std::max<uint64_t>(ncols, 1));
+  const double rows = double(std::max<uint64_t>(nrows, 1)),
+               cols = double(std::max<uint64_t>(ncols, 1));
   const double placed = spans ? 0.0 : rows * cols;
   const std::string grid = std::to_string(std::max<uint64_t>(nrows, 1)) + " x " +
                            std::to_string(std::max<uint64_t>(ncols, 1)) + " cells";

@@ -95,35 +95,19 @@ bool NumericBuffer::open(PyObject* o) {
   bool known = format[0] != '\0' && format[1] == '\0' && !view_.suboffsets && view_.ndim <= 64 &&
                (view_.ndim == 0 || (view_.shape && view_.strides));
   const Py_ssize_t size = view_.itemsize;
-  if (known) {
-    switch (format[0]) {
-      case 'b': case 'h': case 'i': case 'l': case 'q': case 'n':
-        kind_ = Kind::Signed;
-        known = size == 1 || size == 2 || size == 4 || size == 8;
-        break;
-      case 'B': case 'H': case 'I': case 'L': case 'Q': case 'N':
-        kind_ = Kind::Unsigned;
-        known = size == 1 || size == 2 || size == 4 || size == 8;
-        break;
-      case '?':
-        kind_ = Kind::Bool;
-        known = size == 1;
-        break;
-      case 'e':
-        kind_ = Kind::Float;
-        known = size == 2;
-        break;
-      case 'f':
-        kind_ = Kind::Float;
-        known = size == 4;
-        break;
-      case 'd':
-        kind_ = Kind::Float;
-        known = size == 8;
-        break;
-      default:
-        known = false;
-    }
+  const char code = format[0];
+  const bool integer_size = size == 1 || size == 2 || size == 4 || size == 8;
+  if (known && code != '\0' && std::strchr("bhilqn", code) && integer_size) {
+    kind_ = Kind::Signed;
+  } else if (known && code != '\0' && std::strchr("BHILQN", code) && integer_size) {
+    kind_ = Kind::Unsigned;
+  } else if (known && code == '?' && size == 1) {
+    kind_ = Kind::Bool;
+  } else if (known && ((code == 'e' && size == 2) || (code == 'f' && size == 4) ||
+                       (code == 'd' && size == 8))) {
+    kind_ = Kind::Float;
+  } else {
+    known = false;
   }
   if (!known) {
     release();

@@ -8,6 +8,23 @@
 
 namespace cv::py {
 
+namespace {
+
+// Counts as a list of floats. Counts are whole numbers and mostly small: the float of each small
+// count is made once and shared by every bin that holds it (floats are immutable).
+PyObject* counts_to_py(const std::vector<double>& counts) {
+  constexpr size_t kShared = 1024;
+  std::array<Ref, kShared> shared;
+  return to_py_list(counts, [&](double c) -> PyObject* {
+    if (!(c >= 0 && c < double(kShared) && c == double(size_t(c)))) return PyFloat_FromDouble(c);
+    Ref& slot = shared[size_t(c)];
+    if (!slot) slot = Ref(PyFloat_FromDouble(c));
+    return slot ? Py_NewRef(slot.get()) : nullptr;
+  });
+}
+
+}  // namespace
+
 CV_ENTRY(py_histogram) {
   static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
   return guarded([&]() -> PyObject* {
@@ -30,7 +47,9 @@ CV_ENTRY(py_histogram) {
     auto h =
         released([&] { return histogram(values.data(), values.size(), bins, bounds, density); });
     if (!h) return nullptr;
-    return to_py_tuple(h->edges, h->counts);
+    Ref counts(counts_to_py(h->counts));
+    if (!counts) return nullptr;
+    return to_py_tuple(h->edges, counts.release());
   });
 }
 
@@ -51,7 +70,7 @@ CV_ENTRY(py_hist2d) {
     const size_t n = std::min(xs.size(), ys.size());
     auto counts = released([&] { return hist2d(xs.data(), ys.data(), n, grid); });
     if (!counts) return nullptr;
-    return to_py(*counts);
+    return counts_to_py(*counts);
   });
 }
 

@@ -54,7 +54,8 @@ def values_on_every_edge(lo, hi, bins):
 @pytest.mark.parametrize(
     "lo, hi, bins",
     [(-0.3, 2.9, 7), (1.257302210933933, 2.5793508438469517, 308),
-     (1.049001171530397, 6.406694903141507, 41), (0.0, 1e-300, 3), (-1e300, 1e300, 999)],
+     (1.049001171530397, 6.406694903141507, 41), (0.0, 1e-300, 3), (-1e300, 1e300, 999),
+     (1e16, 1e16 + 300, 100)],  # the last: edges a few units in the last place apart
 )
 def test_histogram_bins_values_on_and_around_the_edges_as_numpy_does(lo, hi, bins):
     # A value on an edge belongs to the bin that edge opens, whatever the division gives; the
@@ -63,7 +64,7 @@ def test_histogram_bins_values_on_and_around_the_edges_as_numpy_does(lo, hi, bin
     values = np.array(values_on_every_edge(lo, hi, bins) * 23 + [1.0, 2.0, 3.0])
     want = np.histogram(values, bins, range=(lo, hi))[0].astype(float).tolist()
     assert cc.histogram(values, bins, range=(lo, hi))[1] == want
-    many = np.tile(values, 2**20 // values.size + 1)
+    many = np.tile(values, 2**22 // values.size + 1)
     want = np.histogram(many, bins, range=(lo, hi))[0].astype(float).tolist()
     assert cc.histogram(many, bins, range=(lo, hi))[1] == want
 
@@ -71,7 +72,7 @@ def test_histogram_bins_values_on_and_around_the_edges_as_numpy_does(lo, hi, bin
 def test_hist2d_bins_values_on_and_around_the_edges_as_numpy_does():
     xs = np.array(values_on_every_edge(1.257302210933933, 2.5793508438469517, 308))
     ys = np.array(values_on_every_edge(-0.3, 2.9, 7) * 133)[: xs.size]
-    xs, ys = np.tile(xs, 300), np.tile(ys, 300)  # enough points to be counted in pieces
+    xs, ys = np.tile(xs, 2400), np.tile(ys, 2400)  # enough points to be counted in shares
     bounds = [[1.257302210933933, 2.5793508438469517], [-0.3, 2.9]]
     got = np.array(cc.hist2d(xs, ys, 308, 7, *bounds[0], *bounds[1])).reshape(7, 308)
     np.testing.assert_array_equal(got, np.histogram2d(xs, ys, [308, 7], bounds)[0].T)

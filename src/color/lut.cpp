@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::color {
 
 Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha) {
   if (table.size() != 256) return value_error("colormap_rgba_lut needs exactly 256 entries");
@@ -73,4 +73,4 @@ void map_to_rgba(const ColorMapper& mapper, const double* values, size_t n, uint
   });
 }
 
-}  // namespace cv
+}  // namespace cv::color

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace cv {
+namespace cv::data {
 
 // [lo, top] cut into n bins with edges i * width + lo (the last bin also takes top). The bin of a
 // value is first estimated from ((v - lo) / (top - lo)) * n and then moved by at most one bin so
@@ -94,4 +94,4 @@ struct EdgeBins {
   }
 };
 
-}  // namespace cv
+}  // namespace cv::data

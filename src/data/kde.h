@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace cv {
+namespace cv::data {
 
 // Scott's rule, pow(n, -0.2) times the population standard deviation; 1.0 when that is not
 // positive (no spread, or NaN in the data). Needs at least one sample.
@@ -15,4 +15,4 @@ double scott_bandwidth(std::span<const double> samples);
 std::vector<double> gaussian_kde(std::span<const double> samples, std::span<const double> grid,
                                  double bandwidth);
 
-}  // namespace cv
+}  // namespace cv::data

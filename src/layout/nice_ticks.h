@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cv {
+namespace cv::layout {
 
 struct Tick {
   double value;
@@ -42,4 +42,4 @@ uint64_t nice_tick_count(double vmin, double vmax, uint64_t max_ticks);
 // (finite ends whose difference overflows).
 std::vector<Tick> nice_ticks(double vmin, double vmax, uint64_t max_ticks);
 
-}  // namespace cv
+}  // namespace cv::layout

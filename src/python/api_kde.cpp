@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/kde.h"
+#include "data/data.h"
 
 namespace cv::py {
 
@@ -17,7 +17,8 @@ CV_ENTRY(py_gaussian_kde) {
       return nullptr;
     }
     auto density = released([&] {
-      return gaussian_kde({samples.data(), samples.size()}, {grid.data(), grid.size()}, bandwidth);
+      return data::gaussian_kde({samples.data(), samples.size()}, {grid.data(), grid.size()},
+                                bandwidth);
     });
     if (!density) return nullptr;
     return to_py(*density);

@@ -8,7 +8,7 @@
 #include "core/scene.h"
 #include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::raster {
 
 // The page's size in device pixels at `scale` (a non-finite or non-positive scale counts as 1).
 struct PagePixels {
@@ -35,4 +35,4 @@ BandPlan plan_bands(uint32_t width_px, uint32_t height_px, uint64_t work);
 // Work estimate of a node list under `t`, used to decide on banding.
 uint64_t scene_work(const std::vector<Node>& nodes, const Affine& t);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -71,7 +71,9 @@ def test_in_place_reads_never_write_the_callers_array():
     grid[3, 4], grid[5, 6], grid[7, 8] = NAN, INF, -INF
     before = grid.copy()
     for kernel in KERNELS.values():
-        kernel(grid[:6, :8].copy())
+        small = GRID.copy()
+        kernel(small)
+        assert np.array_equal(small, GRID)
     cc.histogram(grid, 7)
     cc.hist2d(grid, grid.T.copy(), 5, 5, -1, 1, -1, 1)
     cc.contour_lines(grid, 300, 200, [0.0])

@@ -35,7 +35,9 @@ struct EdgeBins {
         scale(count / delta) {
     const double reach = std::fmax(std::fmax(std::fabs(lo), std::fabs(top)), std::fabs(delta));
     const double ulp = std::nextafter(reach, INFINITY) - reach;
-    distinct = std::isfinite(reach) && width > 4 * ulp;
+    // A width below the normal range, or a reciprocal that overflows, keeps the quotient.
+    distinct =
+        std::isfinite(reach) && width > 4 * ulp && width >= 0x1p-1022 && std::isfinite(scale);
     margin = 4 * (2 * ulp / width + 8 * 0x1p-52 * count);
   }
 
@@ -59,17 +61,19 @@ struct EdgeBins {
   // Whether pairs() may be used: bin numbers fit 32 bits and the edges are distinct.
   bool pairs_apply() const { return distinct && n < (uint64_t(1) << 31) && margin < 0.25; }
 
-  // The bins of two values at once as 32-bit integers (in the low half); the same numbers
-  // operator() gives for values in [lo, top], and some number in [0, n) for any other value
-  // (NaN included) whose lane `inside` does not select. Away from the edges the truncated
-  // estimate is the bin; only a pair with a value near an edge (or on top) looks at the edges.
+  // The bins of two values at once as 32-bit integers (in the low half): for the lanes that
+  // `inside` selects (values in [lo, top]) the numbers operator() gives, for the others any
+  // number. Away from the edges the truncated estimate is the bin; only a pair with a selected
+  // value near an edge (or on top) looks at the edges.
   __m128i pairs(__m128d v, __m128d inside) const {
     const __m128d f = _mm_mul_pd(_mm_sub_pd(v, _mm_set1_pd(lo)), _mm_set1_pd(scale));
     const __m128i i = _mm_cvttpd_epi32(f);
     const __m128d fraction = _mm_sub_pd(f, _mm_cvtepi32_pd(i));
-    const __m128d near = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(fraction, _mm_set1_pd(margin)),
-                                             _mm_cmpgt_pd(fraction, _mm_set1_pd(1 - margin))),
-                                   _mm_cmpge_pd(f, _mm_set1_pd(count)));
+    // Negated comparisons, so that an estimate that is not a number counts as near and is
+    // clamped below: a returned bin is always inside the tally.
+    const __m128d near = _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(fraction, _mm_set1_pd(margin)),
+                                             _mm_cmpnle_pd(fraction, _mm_set1_pd(1 - margin))),
+                                   _mm_cmpnlt_pd(f, _mm_set1_pd(count)));
     if (_mm_movemask_pd(_mm_and_pd(near, inside)) == 0) return i;
     return _mm_cvttpd_epi32(by_edges(v));
   }

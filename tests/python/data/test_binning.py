@@ -55,7 +55,8 @@ def values_on_every_edge(lo, hi, bins):
     "lo, hi, bins",
     [(-0.3, 2.9, 7), (1.257302210933933, 2.5793508438469517, 308),
      (1.049001171530397, 6.406694903141507, 41), (0.0, 1e-300, 3), (-1e300, 1e300, 999),
-     (1e16, 1e16 + 300, 100)],  # the last: edges a few units in the last place apart
+     (1e16, 1e16 + 300, 100),  # edges a few units in the last place apart
+     (-2.105761203483933e-300, -2.105760969969086e-300, 804)],  # subnormal width
 )
 def test_histogram_bins_values_on_and_around_the_edges_as_numpy_does(lo, hi, bins):
     # A value on an edge belongs to the bin that edge opens, whatever the division gives; the

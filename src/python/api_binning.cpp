@@ -9,7 +9,7 @@
 namespace cv::py {
 
 CV_ENTRY(py_histogram) {
-  static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
+  static const Signature sig(HISTOGRAM);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data values;
@@ -17,7 +17,7 @@ CV_ENTRY(py_histogram) {
     std::optional<std::array<double, 2>> range;
     bool density = false;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, bins) ||
-        !a.convert_or(2, range) || !a.convert_or(3, density)) {
+        !a.convert(2, range) || !a.convert(3, density)) {
       return nullptr;
     }
     std::optional<std::pair<double, double>> bounds;
@@ -30,7 +30,7 @@ CV_ENTRY(py_histogram) {
 }
 
 CV_ENTRY(py_hist2d) {
-  static const Signature sig("hist2d", {"xs", "ys", "nx", "ny", "xlo", "xhi", "ylo", "yhi"});
+  static const Signature sig(HIST2D);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data xs, ys;
@@ -51,7 +51,7 @@ CV_ENTRY(py_hist2d) {
 }
 
 CV_ENTRY(py_hexbin) {
-  static const Signature sig("hexbin", {"xs", "ys", "gridsize", "xlo", "xhi", "ylo", "yhi"});
+  static const Signature sig(HEXBIN);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data xs, ys;

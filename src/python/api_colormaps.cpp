@@ -87,7 +87,7 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
 }  // namespace
 
 CV_ENTRY(py_map_colors) {
-  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm"});
+  static const Signature sig(MAP_COLORS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data values;
@@ -104,7 +104,7 @@ CV_ENTRY(py_map_colors) {
 }
 
 CV_ENTRY(py_colormap_table) {
-  static const Signature sig("colormap_table", {"name"});
+  static const Signature sig(COLORMAP_TABLE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -116,7 +116,7 @@ CV_ENTRY(py_colormap_table) {
 }
 
 CV_ENTRY(py_colormap_table_from_stops) {
-  static const Signature sig("colormap_table_from_stops", {"stops", "space"});
+  static const Signature sig(COLORMAP_TABLE_FROM_STOPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<StopArg> given;
@@ -132,7 +132,7 @@ CV_ENTRY(py_colormap_table_from_stops) {
 }
 
 CV_ENTRY(py_categorical_palette) {
-  static const Signature sig("categorical_palette", {"name"});
+  static const Signature sig(CATEGORICAL_PALETTE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -144,11 +144,11 @@ CV_ENTRY(py_categorical_palette) {
 }
 
 CV_ENTRY(py_list_colormaps) {
-  static const Signature sig("list_colormaps", {"category"}, 0);
+  static const Signature sig(LIST_COLORMAPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::optional<std::string> category;
-    if (!sig.bind(args, nargs, kwnames, a) || !a.convert_or(0, category)) return nullptr;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, category)) return nullptr;
     std::optional<std::string_view> wanted;
     if (category) wanted = *category;
     return names_to_py(list_colormaps(wanted));
@@ -156,7 +156,7 @@ CV_ENTRY(py_list_colormaps) {
 }
 
 CV_ENTRY(py_list_palettes) {
-  static const Signature sig("list_palettes", {});
+  static const Signature sig(LIST_PALETTES);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
@@ -165,7 +165,7 @@ CV_ENTRY(py_list_palettes) {
 }
 
 CV_ENTRY(py_colormap_rgba_lut) {
-  static const Signature sig("colormap_rgba_lut", {"table", "alpha"});
+  static const Signature sig(COLORMAP_RGBA_LUT);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<Rgb8> table;

@@ -6,7 +6,7 @@
 namespace cv::py {
 
 CV_ENTRY(py_scene_to_pdf) {
-  static const Signature sig("to_pdf", {"tagged", "title", "alt", "dpi"}, 0);
+  static const Signature sig(TO_PDF);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
@@ -14,8 +14,8 @@ CV_ENTRY(py_scene_to_pdf) {
   bool tagged = false;
   std::optional<std::string> title, alt;
   double dpi = 200.0;
-  if (!a.convert_or(0, tagged) || !a.convert_or(1, title) || !a.convert_or(2, alt) ||
-      !a.convert_or(3, dpi)) {
+  if (!a.convert(0, tagged) || !a.convert(1, title) || !a.convert(2, alt) ||
+      !a.convert(3, dpi)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {

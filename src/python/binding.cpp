@@ -1,17 +1,117 @@
 #include "python/binding.h"
 
-#include <algorithm>
+#include <string_view>
+
+#include "python/values.h"
 
 namespace cv::py {
 
-Signature::Signature(const char* function, std::vector<const char*> names, size_t required)
-    : function_(function), names_(std::move(names)), required_(std::min(required, names_.size())) {}
+namespace {
+
+struct ParamText {
+  std::string_view name, default_text;  // default_text is empty for a required parameter
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Splits "a: T, b: tuple[int, int] = (0, 0)" into its parameters: commas and '=' count only
+// outside brackets and string literals.
+std::vector<ParamText> parse_params(std::string_view text) {
+  std::vector<ParamText> out;
+  size_t start = 0, depth = 0, equals = std::string_view::npos;
+  char quote = 0;
+  auto finish = [&](size_t end) {
+    std::string_view whole = text.substr(start, end - start);
+    std::string_view head = equals == std::string_view::npos
+                                ? whole
+                                : text.substr(start, equals - start);
+    std::string_view name = trim(head.substr(0, head.find(':')));
+    std::string_view dflt =
+        equals == std::string_view::npos ? std::string_view() : trim(text.substr(equals + 1, end - equals - 1));
+    if (!name.empty()) out.push_back({name, dflt});
+    start = end + 1;
+    equals = std::string_view::npos;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote) {
+      if (c == '\\') ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (depth == 0 && c == '=' && equals == std::string_view::npos) {
+      equals = i;
+    } else if (depth == 0 && c == ',') {
+      finish(i);
+    }
+  }
+  finish(text.size());
+  return out;
+}
+
+// A default written as a Python literal ("None", "True", "1.0", "\"butt\"", "(0, 0, 0, 255)").
+PyObject* evaluate_literal(std::string_view text) {
+  Ref globals(PyDict_New());
+  if (!globals) return nullptr;
+  return PyRun_String(std::string(text).c_str(), Py_eval_input, globals.get(), globals.get());
+}
+
+}  // namespace
+
+std::string doc_with_signature(const EntryPoint& entry, Receiver receiver) {
+  std::string text = entry.name;
+  text += receiver == Receiver::Self ? "($self" : "(";
+  bool first = receiver == Receiver::None;
+  for (const ParamText& p : parse_params(entry.params)) {
+    if (!first) text += ", ";
+    first = false;
+    text += p.name;
+    if (!p.default_text.empty()) {
+      text += '=';
+      text += p.default_text;
+    }
+  }
+  text += ")\n--\n\n";
+  text += entry.doc;
+  return text;
+}
+
+PyMethodDef* method_table(const Binding* rows, size_t count, Receiver receiver) {
+  auto* defs = new PyMethodDef[count + 1]{};
+  for (size_t i = 0; i < count; ++i) {
+    auto* doc = new std::string(doc_with_signature(rows[i].entry, receiver));
+    defs[i] = {rows[i].entry.name,
+               reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(rows[i].function)),
+               METH_FASTCALL | METH_KEYWORDS, doc->c_str()};
+  }
+  return defs;
+}
+
+Signature::Signature(const EntryPoint& entry) : function_(entry.name) {
+  for (const ParamText& p : parse_params(entry.params)) {
+    Param param{std::string(p.name)};
+    if (!p.default_text.empty()) {
+      param.default_value = evaluate_literal(p.default_text);
+      if (!param.default_value) PyErr_Clear();  // a row typo: the parameter stays required
+    }
+    if (!param.default_value) required_ = params_.size() + 1;
+    params_.push_back(std::move(param));
+  }
+}
 
 bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
                      BoundArgs& out) const {
   out.sig_ = this;
   out.slots_.fill(nullptr);
-  size_t n = names_.size();
+  size_t n = params_.size();
   if (size_t(nargs) > n) {
     if (required_ == n) {
       PyErr_Format(PyExc_TypeError, "%s() takes exactly %zu argument%s (%zd given)", function_, n,
@@ -28,7 +128,7 @@ bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
     PyObject* key = PyTuple_GET_ITEM(kwnames, k);
     size_t slot = n;
     for (size_t i = 0; i < n; ++i) {
-      if (PyUnicode_CompareWithASCIIString(key, names_[i]) == 0) {
+      if (PyUnicode_CompareWithASCIIString(key, params_[i].name.c_str()) == 0) {
         slot = i;
         break;
       }
@@ -39,7 +139,7 @@ bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
     }
     if (out.slots_[slot]) {
       PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position (%zu)",
-                   function_, names_[slot], slot + 1);
+                   function_, params_[slot].name.c_str(), slot + 1);
       return false;
     }
     out.slots_[slot] = args[nargs + k];
@@ -47,9 +147,12 @@ bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
   for (size_t i = 0; i < required_; ++i) {
     if (!out.slots_[i]) {
       PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zu)", function_,
-                   names_[i], i + 1);
+                   params_[i].name.c_str(), i + 1);
       return false;
     }
+  }
+  for (size_t i = required_; i < n; ++i) {
+    if (!out.slots_[i]) out.slots_[i] = params_[i].default_value;
   }
   return true;
 }

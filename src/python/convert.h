@@ -45,6 +45,11 @@ bool convert(PyObject* o, F64Data& out);
 bool convert(PyObject* o, ByteList& out);
 bool convert(PyObject* o, Color& out);  // RGBA 4-tuple of 0..255
 bool convert(PyObject* o, Point& out);  // 2-tuple of f64
+// Any object, borrowed, for the few parameters an entry point inspects itself.
+inline bool convert(PyObject* o, PyObject*& out) {
+  out = o;
+  return true;
+}
 
 template <typename T, size_t N>
 bool convert(PyObject* o, std::array<T, N>& out);  // a real tuple of exactly N items

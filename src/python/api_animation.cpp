@@ -54,7 +54,7 @@ CV_ENTRY(py_scenes_to_gif) {
   SceneList list;
   double scale = 1.0;
   uint16_t delay_cs = 0;
-  bool infinite = true;
+  bool infinite;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, list) || !a.convert(1, scale) ||
       !a.convert(2, delay_cs) || !a.convert(3, infinite)) {
     return nullptr;
@@ -70,7 +70,7 @@ CV_ENTRY(py_scenes_to_apng) {
   SceneList list;
   double dpi = 72.0;
   uint16_t delay_num = 0, delay_den = 0;
-  bool infinite = true;
+  bool infinite;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, list) || !a.convert(1, dpi) ||
       !a.convert(2, delay_num) || !a.convert(3, delay_den) || !a.convert(4, infinite)) {
     return nullptr;

@@ -9,8 +9,7 @@ CV_ENTRY(py_scenes_to_gif);
 CV_ENTRY(py_scenes_to_apng);
 
 inline constexpr EntryPoint SCENES_TO_GIF{
-    "scenes_to_gif",
-    "scenes: Sequence[Scene], scale: float, delay_cs: int, infinite: bool = True",
+    "scenes_to_gif", "scenes: Sequence[Scene], scale: float, delay_cs: int, infinite: bool = True",
     "bytes",
     R"doc(Render the scenes as the frames of an animated GIF.
 

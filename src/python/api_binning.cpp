@@ -15,7 +15,7 @@ CV_ENTRY(py_histogram) {
     F64Data values;
     uint64_t bins = 0;
     std::optional<std::array<double, 2>> range;
-    bool density = false;
+    bool density;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, bins) ||
         !a.convert(2, range) || !a.convert(3, density)) {
       return nullptr;

@@ -30,8 +30,7 @@ CV_ENTRY(py_cvd_safety_ratio);
 CV_ENTRY(py_perceptual_uniformity);
 
 inline constexpr EntryPoint MAP_COLORS{
-    "map_colors",
-    "values: _Floats, lut: _Bytes, vmin: float, vmax: float, norm: str",
+    "map_colors", "values: _Floats, lut: _Bytes, vmin: float, vmax: float, norm: str",
     "list[_RGBA]",
     R"doc(Colour every value through a 256-entry RGBA lookup table, as `Scene.add_colormapped_image` does.
 
@@ -59,11 +58,8 @@ Raises
 ------
 InternalFailure
     A `lut` shorter than an index it needs (1024 bytes always suffice).)doc"};
-inline constexpr EntryPoint COLORMAP_TABLE{
-    "colormap_table",
-    "name: str",
-    "list[_RGB] | None",
-    R"doc(The 256 (r, g, b) entries of a registered colormap.
+inline constexpr EntryPoint COLORMAP_TABLE{"colormap_table", "name: str", "list[_RGB] | None",
+                                           R"doc(The 256 (r, g, b) entries of a registered colormap.
 
 Parameters
 ----------
@@ -91,9 +87,7 @@ Returns
 -------
 list of 256 (r, g, b))doc"};
 inline constexpr EntryPoint CATEGORICAL_PALETTE{
-    "categorical_palette",
-    "name: str",
-    "list[_RGB] | None",
+    "categorical_palette", "name: str", "list[_RGB] | None",
     R"doc(The colours of a registered categorical palette.
 
 Parameters
@@ -117,15 +111,10 @@ category : str, optional
     "perceptually_uniform", "sequential", "diverging", "cyclic" or
     "miscellaneous"; None lists every name. An unknown category gives an
     empty list. Reversed "_r" names are not listed.)doc"};
-inline constexpr EntryPoint LIST_PALETTES{
-    "list_palettes",
-    "",
-    "list[str]",
-    R"doc(Registered categorical palette names.)doc"};
+inline constexpr EntryPoint LIST_PALETTES{"list_palettes", "", "list[str]",
+                                          R"doc(Registered categorical palette names.)doc"};
 inline constexpr EntryPoint COLORMAP_RGBA_LUT{
-    "colormap_rgba_lut",
-    "table: Sequence[_RGB], alpha: float",
-    "bytes",
+    "colormap_rgba_lut", "table: Sequence[_RGB], alpha: float", "bytes",
     R"doc(The 1024-byte RGBA lookup table of a colormap, as drawing calls take it.
 
 Parameters
@@ -144,11 +133,9 @@ Raises
 ------
 ValueError
     The table does not have exactly 256 entries.)doc"};
-inline constexpr EntryPoint SRGB_TO_OKLAB{
-    "srgb_to_oklab",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
-    R"doc(Oklab (L, a, b) of an sRGB colour.
+inline constexpr EntryPoint SRGB_TO_OKLAB{"srgb_to_oklab", "rgb: _RGB",
+                                          "tuple[float, float, float]",
+                                          R"doc(Oklab (L, a, b) of an sRGB colour.
 
 Parameters
 ----------
@@ -159,68 +146,44 @@ Returns
 -------
 (L, a, b) with L in 0..1.)doc"};
 inline constexpr EntryPoint OKLAB_TO_SRGB{
-    "oklab_to_srgb",
-    "lab: _Vec3",
-    "_RGB",
+    "oklab_to_srgb", "lab: _Vec3", "_RGB",
     R"doc(sRGB of an Oklab colour, each channel clipped to 0..255.
 
 Parameters
 ----------
 lab : (L, a, b))doc"};
 inline constexpr EntryPoint SRGB_TO_OKLCH{
-    "srgb_to_oklch",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
+    "srgb_to_oklch", "rgb: _RGB", "tuple[float, float, float]",
     R"doc(Oklch (L, chroma, hue) of an sRGB colour; hue in degrees.)doc"};
 inline constexpr EntryPoint OKLCH_TO_SRGB{
-    "oklch_to_srgb",
-    "lch: _Vec3",
-    "_RGB",
+    "oklch_to_srgb", "lch: _Vec3", "_RGB",
     R"doc(sRGB of an Oklch colour (L, chroma, hue in degrees), each channel clipped to 0..255.)doc"};
 inline constexpr EntryPoint SRGB_TO_LAB{
-    "srgb_to_lab",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
+    "srgb_to_lab", "rgb: _RGB", "tuple[float, float, float]",
     R"doc(CIELAB (L*, a*, b*) of an sRGB colour, D65 white; L* in 0..100.)doc"};
 inline constexpr EntryPoint LAB_TO_SRGB{
-    "lab_to_srgb",
-    "lab: _Vec3",
-    "_RGB",
+    "lab_to_srgb", "lab: _Vec3", "_RGB",
     R"doc(sRGB of a CIELAB (L*, a*, b*) colour, D65 white, each channel clipped to 0..255.)doc"};
 inline constexpr EntryPoint SRGB_TO_XYZ{
-    "srgb_to_xyz",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
+    "srgb_to_xyz", "rgb: _RGB", "tuple[float, float, float]",
     R"doc(CIE XYZ of an sRGB colour, D65, scaled so that white has Y = 1.)doc"};
 inline constexpr EntryPoint XYZ_TO_SRGB{
-    "xyz_to_srgb",
-    "xyz: _Vec3",
-    "_RGB",
+    "xyz_to_srgb", "xyz: _Vec3", "_RGB",
     R"doc(sRGB of a CIE XYZ colour (D65, white Y = 1), each channel clipped to 0..255.)doc"};
 inline constexpr EntryPoint SRGB_TO_LINEAR{
-    "srgb_to_linear",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
+    "srgb_to_linear", "rgb: _RGB", "tuple[float, float, float]",
     R"doc(Linear-light components (0..1) of an sRGB colour.)doc"};
 inline constexpr EntryPoint LINEAR_TO_SRGB{
-    "linear_to_srgb",
-    "rgb: _Vec3",
-    "_RGB",
+    "linear_to_srgb", "rgb: _Vec3", "_RGB",
     R"doc(sRGB of linear-light components (0..1), each channel clipped to 0..255.)doc"};
 inline constexpr EntryPoint SRGB_TO_CAM16UCS{
-    "srgb_to_cam16ucs",
-    "rgb: _RGB",
-    "tuple[float, float, float]",
+    "srgb_to_cam16ucs", "rgb: _RGB", "tuple[float, float, float]",
     R"doc(CAM16-UCS (J', M', h) of an sRGB colour; h in degrees.)doc"};
 inline constexpr EntryPoint CAM16UCS_TO_SRGB{
-    "cam16ucs_to_srgb",
-    "ucs: _Vec3",
-    "_RGB",
+    "cam16ucs_to_srgb", "ucs: _Vec3", "_RGB",
     R"doc(sRGB of a CAM16-UCS (J', M', h) colour, each channel clipped to 0..255.)doc"};
 inline constexpr EntryPoint CAM16UCS_DISTANCE{
-    "cam16ucs_distance",
-    "a: _RGB, b: _RGB",
-    "float",
+    "cam16ucs_distance", "a: _RGB, b: _RGB", "float",
     R"doc(Perceptual distance between two sRGB colours: Euclidean distance in CAM16-UCS.
 
 Parameters
@@ -228,8 +191,7 @@ Parameters
 a, b : (r, g, b)
     sRGB components 0..255.)doc"};
 inline constexpr EntryPoint SIMULATE_CVD{
-    "simulate_cvd",
-    "rgb: _RGB, kind: Literal[\"protanopia\", \"deuteranopia\", \"tritanopia\"]",
+    "simulate_cvd", "rgb: _RGB, kind: Literal[\"protanopia\", \"deuteranopia\", \"tritanopia\"]",
     "_RGB",
     R"doc(How an sRGB colour looks with a colour-vision deficiency.
 
@@ -271,11 +233,9 @@ Raises
 ------
 ValueError
     An unknown kind.)doc"};
-inline constexpr EntryPoint PERCEPTUAL_UNIFORMITY{
-    "perceptual_uniformity",
-    "table: Sequence[_RGB]",
-    "float",
-    R"doc(Evenness of a colormap's perceptual steps.
+inline constexpr EntryPoint PERCEPTUAL_UNIFORMITY{"perceptual_uniformity", "table: Sequence[_RGB]",
+                                                  "float",
+                                                  R"doc(Evenness of a colormap's perceptual steps.
 
 Returns
 -------

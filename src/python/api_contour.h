@@ -9,8 +9,7 @@ CV_ENTRY(py_contour_lines);
 CV_ENTRY(py_contourf_image);
 
 inline constexpr EntryPoint CONTOUR_LINES{
-    "contour_lines",
-    "values: _Floats, w: int, h: int, levels: _Floats",
+    "contour_lines", "values: _Floats, w: int, h: int, levels: _Floats",
     "list[tuple[int, bool, list[tuple[float, float]]]]",
     R"doc(Iso-lines of a grid at the given levels (marching squares).
 

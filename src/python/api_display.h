@@ -14,9 +14,7 @@ CV_ENTRY(py_scene_repr_svg);
 CV_ENTRY(py_scene_repr_mimebundle);
 
 inline constexpr EntryPoint REPR_PNG{
-    "_repr_png_",
-    "",
-    "tuple[bytes, dict[str, int]]",
+    "_repr_png_", "", "tuple[bytes, dict[str, int]]",
     R"doc(Notebook display: the page as PNG at 144 dpi, sized to the page in CSS pixels.
 
 Returns
@@ -25,10 +23,7 @@ Returns
     The PNG and its display size (4/3 CSS pixels per point), so the picture
     is sharp on high-density screens.)doc"};
 inline constexpr EntryPoint REPR_SVG{
-    "_repr_svg_",
-    "",
-    "str",
-    R"doc(Notebook display as SVG: the document `to_svg` writes.)doc"};
+    "_repr_svg_", "", "str", R"doc(Notebook display as SVG: the document `to_svg` writes.)doc"};
 inline constexpr EntryPoint REPR_MIMEBUNDLE{
     "_repr_mimebundle_",
     "include: Container[str] | None = None, exclude: Container[str] | None = None",

@@ -8,9 +8,7 @@ namespace cv::py {
 CV_ENTRY(py_gaussian_kde);
 
 inline constexpr EntryPoint GAUSSIAN_KDE{
-    "gaussian_kde",
-    "samples: _Floats, grid: _Floats, bandwidth: float",
-    "list[float]",
+    "gaussian_kde", "samples: _Floats, grid: _Floats, bandwidth: float", "list[float]",
     R"doc(Gaussian kernel density estimate of the samples, evaluated at each grid point.
 
 Runs without the interpreter lock.

@@ -14,7 +14,7 @@ CV_ENTRY(py_nice_ticks) {
   static const Signature sig(NICE_TICKS);
   BoundArgs a;
   double vmin = 0, vmax = 0;
-  uint64_t max_ticks = 7;
+  uint64_t max_ticks;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, vmin) || !a.convert(1, vmax) ||
       !a.convert(2, max_ticks)) {
     return nullptr;
@@ -41,10 +41,9 @@ CV_ENTRY(py_solve_layout) {
   std::optional<std::vector<std::array<uint64_t, 4>>> spans;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, fig.width) || !a.convert(1, fig.height) ||
       !a.convert(2, nrows) || !a.convert(3, ncols) || !a.convert(4, cells) ||
-      !a.convert(5, fig.outer_margin) || !a.convert(6, fig.hspace) ||
-      !a.convert(7, fig.wspace) || !a.convert(8, fig.suptitle_h) ||
-      !a.convert(9, fig.legend_w) || !a.convert(10, spans) || !a.convert(11, fig.width_ratios) ||
-      !a.convert(12, fig.height_ratios)) {
+      !a.convert(5, fig.outer_margin) || !a.convert(6, fig.hspace) || !a.convert(7, fig.wspace) ||
+      !a.convert(8, fig.suptitle_h) || !a.convert(9, fig.legend_w) || !a.convert(10, spans) ||
+      !a.convert(11, fig.width_ratios) || !a.convert(12, fig.height_ratios)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {

@@ -10,9 +10,7 @@ CV_ENTRY(py_nice_ticks);
 CV_ENTRY(py_solve_layout);
 
 inline constexpr EntryPoint NICE_TICKS{
-    "nice_ticks",
-    "vmin: float, vmax: float, max_ticks: int = 7",
-    "list[tuple[float, str]]",
+    "nice_ticks", "vmin: float, vmax: float, max_ticks: int = 7", "list[tuple[float, str]]",
     R"doc(Round tick positions and their labels for a linear axis.
 
 Parameters

@@ -16,7 +16,7 @@ PyObject* with_math_query(const Signature& sig, PyObject* self, PyObject* const*
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
   if (!a.convert(0, text) || !a.convert(1, size) || !a.convert(2, font)) return nullptr;
   return guarded([&] { return build(math_fonts_for(font), text, size); });
@@ -31,8 +31,8 @@ CV_ENTRY(py_scene_add_math) {
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   float x = 0, y = 0, size = 0;
-  std::string text, font = "body";
-  Color color{0, 0, 0, 255};
+  std::string text, font;
+  Color color;
   if (!a.convert(0, x) || !a.convert(1, y) || !a.convert(2, text) || !a.convert(3, size) ||
       !a.convert(4, color) || !a.convert(5, font)) {
     return nullptr;

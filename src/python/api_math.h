@@ -38,9 +38,7 @@ font : str
     containing "bold" / "italic" / "oblique" picks that style; anything else
     gives the regular body face.)doc"};
 inline constexpr EntryPoint MEASURE_MATH{
-    "measure_math",
-    "text: str, size: float, font: str = \"body\"",
-    "tuple[float, float, float]",
+    "measure_math", "text: str, size: float, font: str = \"body\"", "tuple[float, float, float]",
     R"doc(Extent of the text as `add_math` would lay it out.
 
 Returns
@@ -48,9 +46,7 @@ Returns
 (width, ascent, depth)
     In points; ascent above and depth below the baseline, both positive.)doc"};
 inline constexpr EntryPoint MATH_UNKNOWN_COMMANDS{
-    "math_unknown_commands",
-    "text: str, size: float, font: str = \"body\"",
-    "list[str]",
+    "math_unknown_commands", "text: str, size: float, font: str = \"body\"", "list[str]",
     R"doc(Commands in the $...$ spans of the text that the math notation does not know.
 
 Returns

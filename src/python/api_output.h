@@ -8,11 +8,9 @@ namespace cv::py {
 CV_ENTRY(py_scene_to_png);
 CV_ENTRY(py_scene_to_rgba);
 
-inline constexpr EntryPoint TO_PNG{
-    "to_png",
-    "dpi: float = 200.0, transparent: bool = False",
-    "bytes",
-    R"doc(Render the page to a PNG file.
+inline constexpr EntryPoint TO_PNG{"to_png", "dpi: float = 200.0, transparent: bool = False",
+                                   "bytes",
+                                   R"doc(Render the page to a PNG file.
 
 Runs without the interpreter lock; other threads may render the same scene
 meanwhile.
@@ -36,9 +34,7 @@ ValueError
     When the page at this resolution exceeds the raster limit (4 GB of pixels).)doc"};
 
 inline constexpr EntryPoint TO_RGBA{
-    "to_rgba",
-    "dpi: float = 200.0, transparent: bool = False",
-    "tuple[int, int, bytes]",
+    "to_rgba", "dpi: float = 200.0, transparent: bool = False", "tuple[int, int, bytes]",
     R"doc(Render the page to raw RGBA pixels: exactly the pixels `to_png` encodes.
 
 Runs without the interpreter lock.

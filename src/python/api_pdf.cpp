@@ -11,11 +11,10 @@ CV_ENTRY(py_scene_to_pdf) {
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  bool tagged = false;
+  bool tagged;
   std::optional<std::string> title, alt;
-  double dpi = 200.0;
-  if (!a.convert(0, tagged) || !a.convert(1, title) || !a.convert(2, alt) ||
-      !a.convert(3, dpi)) {
+  double dpi;
+  if (!a.convert(0, tagged) || !a.convert(1, title) || !a.convert(2, alt) || !a.convert(3, dpi)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {

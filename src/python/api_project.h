@@ -9,9 +9,7 @@ CV_ENTRY(py_cube_screen_bbox);
 CV_ENTRY(py_project3d);
 
 inline constexpr EntryPoint CUBE_SCREEN_BBOX{
-    "cube_screen_bbox",
-    "elev: float, azim: float",
-    "tuple[float, float, float, float]",
+    "cube_screen_bbox", "elev: float, azim: float", "tuple[float, float, float, float]",
     R"doc(Screen bounds of the unit data cube seen from a viewing direction.
 
 Parameters

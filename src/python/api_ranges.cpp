@@ -50,7 +50,7 @@ CV_ENTRY(py_offset_range) {
   static const Signature sig(OFFSET_RANGE);
   BoundArgs a;
   F64Data values, offsets;
-  bool two_sided = true;
+  bool two_sided;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, offsets) ||
       !a.convert(2, two_sided)) {
     return nullptr;

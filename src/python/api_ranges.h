@@ -10,29 +10,23 @@ CV_ENTRY(py_positive_range);
 CV_ENTRY(py_paired_range);
 CV_ENTRY(py_offset_range);
 
-inline constexpr EntryPoint DATA_RANGE{
-    "data_range",
-    "values: _Floats",
-    "tuple[float, float] | None",
-    R"doc(Minimum and maximum of the finite values.
+inline constexpr EntryPoint DATA_RANGE{"data_range", "values: _Floats",
+                                       "tuple[float, float] | None",
+                                       R"doc(Minimum and maximum of the finite values.
 
 Returns
 -------
 (min, max), or None when no value is finite.)doc"};
 inline constexpr EntryPoint POSITIVE_RANGE{
-    "positive_range",
-    "values: _Floats",
-    "tuple[float, float] | None",
+    "positive_range", "values: _Floats", "tuple[float, float] | None",
     R"doc(Minimum and maximum of the finite values above zero (a log axis's range).
 
 Returns
 -------
 (min, max), or None when no value is finite and positive.)doc"};
-inline constexpr EntryPoint PAIRED_RANGE{
-    "paired_range",
-    "xs: _Floats, ys: _Floats",
-    "tuple[tuple[float, float], tuple[float, float]] | None",
-    R"doc(Bounds of the points whose x and y are both finite.
+inline constexpr EntryPoint PAIRED_RANGE{"paired_range", "xs: _Floats, ys: _Floats",
+                                         "tuple[tuple[float, float], tuple[float, float]] | None",
+                                         R"doc(Bounds of the points whose x and y are both finite.
 
 Parameters
 ----------
@@ -43,8 +37,7 @@ Returns
 -------
 ((xmin, xmax), (ymin, ymax)), or None when no point is finite.)doc"};
 inline constexpr EntryPoint OFFSET_RANGE{
-    "offset_range",
-    "values: _Floats, offsets: _Floats, two_sided: bool = True",
+    "offset_range", "values: _Floats, offsets: _Floats, two_sided: bool = True",
     "tuple[float, float] | None",
     R"doc(Range of values + offsets (and values - offsets when two-sided), as error bars need.
 

@@ -13,11 +13,11 @@ CV_ENTRY(py_scene_begin_group) {
   if (!access) return nullptr;
   Affine m;
   std::optional<std::array<double, 4>> clip;
-  float opacity = 1.0f;
+  float opacity;
   std::optional<std::array<double, 3>> clip_circle;
   if (!a.convert(0, m.a) || !a.convert(1, m.b) || !a.convert(2, m.c) || !a.convert(3, m.d) ||
-      !a.convert(4, m.e) || !a.convert(5, m.f) || !a.convert(6, clip) ||
-      !a.convert(7, opacity) || !a.convert(8, clip_circle)) {
+      !a.convert(4, m.e) || !a.convert(5, m.f) || !a.convert(6, clip) || !a.convert(7, opacity) ||
+      !a.convert(8, clip_circle)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
@@ -44,7 +44,7 @@ CV_ENTRY(py_scene_add_path) {
   if (!access) return nullptr;
   std::vector<Point> points;
   PathStyle style;
-  std::string cap = "butt", join = "round", fill_rule = "nonzero";
+  std::string cap, join, fill_rule;
   if (!a.convert(0, points) || !a.convert(1, style.stroke_color) ||
       !a.convert(2, style.stroke_width) || !a.convert(3, style.fill_color) ||
       !a.convert(4, style.close) || !a.convert(5, style.dash) || !a.convert(6, cap) ||
@@ -67,7 +67,7 @@ CV_ENTRY(py_scene_add_image) {
   ByteList rgba;
   uint32_t width = 0, height = 0;
   DestRect rect{};
-  bool flip_x = false, flip_y = false;
+  bool flip_x, flip_y;
   if (!a.convert(0, rgba) || !a.convert(1, width) || !a.convert(2, height) ||
       !a.convert(3, rect.x) || !a.convert(4, rect.y) || !a.convert(5, rect.w) ||
       !a.convert(6, rect.h) || !a.convert(7, flip_x) || !a.convert(8, flip_y)) {
@@ -90,7 +90,7 @@ CV_ENTRY(py_scene_add_colormapped_image) {
   ByteList lut;
   ColormappedImage source{};
   DestRect rect{};
-  std::string norm = "linear";
+  std::string norm;
   source.flip_x = false;
   if (!a.convert(0, values) || !a.convert(1, source.width) || !a.convert(2, source.height) ||
       !a.convert(3, source.vmin) || !a.convert(4, source.vmax) || !a.convert(5, lut) ||

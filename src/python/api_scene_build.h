@@ -5,11 +5,8 @@
 
 namespace cv::py {
 
-inline constexpr EntryPoint SCENE{
-    "Scene",
-    "width: float, height: float",
-    "None",
-    R"doc(A figure page under construction.
+inline constexpr EntryPoint SCENE{"Scene", "width: float, height: float", "None",
+                                  R"doc(A figure page under construction.
 
 Coordinates are points (1/72 inch) with the origin at the top-left corner and
 y pointing down. Drawing calls append to the innermost open group; renders
@@ -51,11 +48,8 @@ Raises
 ------
 RuntimeError
     "Already borrowed" while another thread renders this scene.)doc"};
-inline constexpr EntryPoint END_GROUP{
-    "end_group",
-    "",
-    "None",
-    R"doc(Close the innermost open group into its parent.
+inline constexpr EntryPoint END_GROUP{"end_group", "", "None",
+                                      R"doc(Close the innermost open group into its parent.
 
 Does nothing when no group is open. Content inside groups that are still
 open is invisible in every output.)doc"};

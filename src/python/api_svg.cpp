@@ -13,7 +13,7 @@ CV_ENTRY(py_scene_to_svg) {
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  double dpi = 200.0;
+  double dpi;
   if (!a.convert(0, dpi)) return nullptr;
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();

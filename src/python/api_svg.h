@@ -7,11 +7,8 @@ namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg);
 
-inline constexpr EntryPoint TO_SVG{
-    "to_svg",
-    "dpi: float = 200.0",
-    "str",
-    R"doc(The page as a self-contained SVG document.
+inline constexpr EntryPoint TO_SVG{"to_svg", "dpi: float = 200.0", "str",
+                                   R"doc(The page as a self-contained SVG document.
 
 One user unit per point; text stays text with its faces embedded as web
 fonts; markers are defined once and instanced; images are embedded as PNG.

@@ -18,7 +18,7 @@ PyObject* with_vmetrics(const Signature& sig, PyObject* self, PyObject* const* a
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
   float size = 0;
-  std::string font = "body";
+  std::string font;
   if (!a.convert(0, size) || !a.convert(1, font)) return nullptr;
   return guarded([&] { return build(font_vmetrics(font_for_kind(font), size)); });
 }

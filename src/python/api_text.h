@@ -37,9 +37,7 @@ font : str
     containing "bold" / "italic" / "oblique" picks that style; anything else
     gives the regular body face.)doc"};
 inline constexpr EntryPoint MEASURE_TEXT{
-    "measure_text",
-    "text: str, size: float, font: str = \"body\"",
-    "float",
+    "measure_text", "text: str, size: float, font: str = \"body\"", "float",
     R"doc(Advance width of the text shaped in the selected face alone, in points.
 
 Parameters
@@ -52,11 +50,9 @@ font : str
     "body-bolditalic", or "math" (the math font set's face). Any selector
     containing "bold" / "italic" / "oblique" picks that style; anything else
     gives the regular body face.)doc"};
-inline constexpr EntryPoint FONT_VMETRICS{
-    "font_vmetrics",
-    "size: float, font: str = \"body\"",
-    "tuple[float, float, float]",
-    R"doc(Vertical metrics of the selected face at a size.
+inline constexpr EntryPoint FONT_VMETRICS{"font_vmetrics", "size: float, font: str = \"body\"",
+                                          "tuple[float, float, float]",
+                                          R"doc(Vertical metrics of the selected face at a size.
 
 Returns
 -------
@@ -64,9 +60,7 @@ Returns
     In points; ascent above and descent below the baseline, both positive
     for a usual face.)doc"};
 inline constexpr EntryPoint TEXT_DECORATIONS{
-    "text_decorations",
-    "size: float, font: str = \"body\"",
-    "tuple[float, float, float, float]",
+    "text_decorations", "size: float, font: str = \"body\"", "tuple[float, float, float, float]",
     R"doc(Underline and strike-out placement of the selected face at a size.
 
 Returns
@@ -74,9 +68,7 @@ Returns
 (underline_offset, underline_thickness, strikeout_offset, strikeout_thickness)
     In points; offsets from the baseline, y down.)doc"};
 inline constexpr EntryPoint MISSING_GLYPHS{
-    "missing_glyphs",
-    "text: str, font: str = \"body\"",
-    "list[str]",
+    "missing_glyphs", "text: str, font: str = \"body\"", "list[str]",
     R"doc(Characters of the text that neither the selected face nor any fallback face can draw.
 
 Returns

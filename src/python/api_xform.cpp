@@ -12,7 +12,7 @@ namespace {
 // The device transform and scales, found at the same places in every fast path's signature.
 struct MapArgs {
   double ax = 0, bx = 0, ay = 0, by = 0;
-  std::string x_scale = "linear", y_scale = "linear";
+  std::string x_scale, y_scale;
 
   // `first` is the index of ax.
   bool convert(const BoundArgs& a, size_t first) {
@@ -37,14 +37,12 @@ CV_ENTRY(py_scene_add_line_xform) {
   F64Data xs, ys;
   MapArgs m;
   LineStrokeStyle style;
-  std::string cap = "round", join = "round";
+  std::string cap, join;
   LineXform line{};
-  line.simplify = true;
-  line.threshold = 0.1;
   if (!a.convert(0, xs) || !a.convert(1, ys) || !m.convert(a, 2) || !a.convert(6, style.color) ||
       !a.convert(7, style.width) || !a.convert(8, style.dash) || !a.convert(9, cap) ||
-      !a.convert(10, join) || !a.convert(11, line.simplify) ||
-      !a.convert(12, line.threshold) || !m.convert_scales(a, 13)) {
+      !a.convert(10, join) || !a.convert(11, line.simplify) || !a.convert(12, line.threshold) ||
+      !m.convert_scales(a, 13)) {
     return nullptr;
   }
   style.cap = cap, style.join = join;
@@ -64,7 +62,7 @@ CV_ENTRY(py_scene_add_band_xform) {
   F64Data seq, lo, hi;
   MapArgs m;
   Color fill;
-  bool swap_axes = false;
+  bool swap_axes;
   if (!a.convert(0, seq) || !a.convert(1, lo) || !a.convert(2, hi) || !m.convert(a, 3) ||
       !a.convert(7, fill) || !a.convert(8, swap_axes) || !m.convert_scales(a, 9)) {
     return nullptr;

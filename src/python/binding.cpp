@@ -26,12 +26,12 @@ std::vector<ParamText> parse_params(std::string_view text) {
   char quote = 0;
   auto finish = [&](size_t end) {
     std::string_view whole = text.substr(start, end - start);
-    std::string_view head = equals == std::string_view::npos
-                                ? whole
-                                : text.substr(start, equals - start);
+    std::string_view head =
+        equals == std::string_view::npos ? whole : text.substr(start, equals - start);
     std::string_view name = trim(head.substr(0, head.find(':')));
-    std::string_view dflt =
-        equals == std::string_view::npos ? std::string_view() : trim(text.substr(equals + 1, end - equals - 1));
+    std::string_view dflt = equals == std::string_view::npos
+                                ? std::string_view()
+                                : trim(text.substr(equals + 1, end - equals - 1));
     if (!name.empty()) out.push_back({name, dflt});
     start = end + 1;
     equals = std::string_view::npos;
@@ -39,8 +39,10 @@ std::vector<ParamText> parse_params(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '(' || c == '[' || c == '{') {

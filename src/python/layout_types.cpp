@@ -54,12 +54,11 @@ PyObject* create_type(PyType_Spec& type_spec, PyTypeObject*& slot) {
 
 constexpr unsigned long READ_ONLY_FLAGS = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION;
 
-#define CV_GETTER(name, fn, doc) \
-  { name, fn, nullptr, doc, nullptr }
+#define CV_GETTER(name, fn, doc) {name, fn, nullptr, doc, nullptr}
 
 // ---- Rect ----
 
-template <double Rect::*Field>
+template <double Rect::* Field>
 PyObject* rect_field(PyObject* self, void*) {
   return to_py(record_of<Rect>(self).*Field);
 }
@@ -110,7 +109,7 @@ PyType_Spec RECT_SPEC = {"builtins.Rect", sizeof(Wrapper<Rect>), 0, READ_ONLY_FL
 
 // ---- AxesLayout ----
 
-template <Rect AxesLayout::*Field>
+template <Rect AxesLayout::* Field>
 PyObject* axes_rect(PyObject* self, void*) {
   return rect_to_py(record_of<AxesLayout>(self).*Field);
 }
@@ -143,7 +142,7 @@ PyObject* layout_axes(PyObject* self, void*) {
   return to_py_list(record_of<Layout>(self).axes, axes_layout_to_py);
 }
 
-template <Rect Layout::*Field>
+template <Rect Layout::* Field>
 PyObject* layout_rect(PyObject* self, void*) {
   return rect_to_py(record_of<Layout>(self).*Field);
 }

@@ -1,8 +1,6 @@
 // The module's whole Python surface: classes, then the functions in registration order.
 #include "python/module.h"
 
-#include "python/scene_object.h"
-#include "python/api_ranges.h"
 #include "python/api_animation.h"
 #include "python/api_binning.h"
 #include "python/api_color.h"
@@ -11,6 +9,8 @@
 #include "python/api_kde.h"
 #include "python/api_layout.h"
 #include "python/api_project.h"
+#include "python/api_ranges.h"
+#include "python/scene_object.h"
 
 namespace cv::py {
 

@@ -1,14 +1,14 @@
 // The Scene class: construction, access state and the method table.
-#include "python/module.h"
-#include "python/scene_object.h"
 #include "python/api_display.h"
-#include "python/api_scene_build.h"
 #include "python/api_math.h"
 #include "python/api_output.h"
 #include "python/api_pdf.h"
+#include "python/api_scene_build.h"
 #include "python/api_svg.h"
 #include "python/api_text.h"
 #include "python/api_xform.h"
+#include "python/module.h"
+#include "python/scene_object.h"
 
 namespace cv::py {
 

@@ -37,7 +37,8 @@ def build() -> core.Scene:
     return scene
 
 
-def legend(scene: core.Scene, ax: Axes, names: list[str], colors: tuple[plotkit.Color, ...]) -> None:
+def legend(scene: core.Scene, ax: Axes, names: list[str],
+           colors: tuple[plotkit.Color, ...]) -> None:
     x, y, w, _ = ax.rect
     left, top = x + w - 80, y + 8
     scene.add_path([(left, top), (left + 72, top), (left + 72, top + 14 * len(names) + 4),

@@ -33,8 +33,8 @@ def build() -> core.Scene:
     for i, style in enumerate(STYLES):
         scene.add_text(24 + i * 105, y + 6, style, 11, plotkit.BLUE, style)
     if hasattr(core.Scene, "add_math"):
-        scene.add_math(24, y + 30, r"math too: $e^{i\pi} + 1 = 0$, $\sum_{k=1}^n k = \frac{n(n+1)}{2}$",
-                       12, (20, 20, 60, 255))
+        formula = r"math too: $e^{i\pi} + 1 = 0$, $\sum_{k=1}^n k = \frac{n(n+1)}{2}$"
+        scene.add_math(24, y + 30, formula, 12, (20, 20, 60, 255))
     if missing:
         note = "no installed font for: " + ", ".join(missing)
         scene.add_text(24, plotkit.PAGE[1] - 12, note, 8, plotkit.GREY, "body-italic")

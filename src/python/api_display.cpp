@@ -78,13 +78,6 @@ CV_ENTRY(py_scene_repr_png) {
   return PyTuple_Pack(2, png.get(), size.get());
 }
 
-CV_ENTRY(py_scene_repr_svg) {
-  static const Signature sig(REPR_SVG);
-  BoundArgs a;
-  if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
-  return PyObject_CallMethod(self, "to_svg", nullptr);
-}
-
 CV_ENTRY(py_scene_repr_mimebundle) {
   static const Signature sig(REPR_MIMEBUNDLE);
   BoundArgs a;

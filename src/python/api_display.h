@@ -1,4 +1,8 @@
 // How a Scene shows itself: its repr and the notebook display hooks.
+//
+// There is deliberately no _repr_svg_: IPython would then add SVG to every display, and notebook
+// front ends rank SVG above PNG, so PNG could not be the default. SVG is one request away:
+// display(scene, include=["image/svg+xml"]) reaches _repr_mimebundle_.
 #pragma once
 
 #include "python/module.h"
@@ -10,7 +14,6 @@ PyObject* scene_width(PyObject* self, void*);
 PyObject* scene_height(PyObject* self, void*);
 
 CV_ENTRY(py_scene_repr_png);
-CV_ENTRY(py_scene_repr_svg);
 CV_ENTRY(py_scene_repr_mimebundle);
 
 inline constexpr EntryPoint REPR_PNG{
@@ -22,8 +25,6 @@ Returns
 (png, {"width": w, "height": h})
     The PNG and its display size (4/3 CSS pixels per point), so the picture
     is sharp on high-density screens.)doc"};
-inline constexpr EntryPoint REPR_SVG{
-    "_repr_svg_", "", "str", R"doc(Notebook display as SVG: the document `to_svg` writes.)doc"};
 inline constexpr EntryPoint REPR_MIMEBUNDLE{
     "_repr_mimebundle_",
     "include: Container[str] | None = None, exclude: Container[str] | None = None",

@@ -39,7 +39,6 @@ const Binding SCENE_METHODS[] = {
     {MISSING_GLYPHS, py_scene_missing_glyphs},
     {MATH_UNKNOWN_COMMANDS, py_scene_math_unknown_commands},
     {REPR_PNG, py_scene_repr_png},
-    {REPR_SVG, py_scene_repr_svg},
     {REPR_MIMEBUNDLE, py_scene_repr_mimebundle},
 };
 

@@ -79,7 +79,9 @@ inline constexpr EntryPoint COLORMAP_TABLE_FROM_STOPS{
 Parameters
 ----------
 stops : sequence of (position, (r, g, b))
-    Positions in [0, 1] with their colours.
+    Colours at positions, in any order; the table samples positions 0 to 1
+    (stops outside still bend the curve inside). Two stops at one position
+    make a hard edge.
 space : {"oklab", "lab", "linear", "srgb"}
     Interpolation space; any other name means "oklab".
 

@@ -54,7 +54,7 @@ edges : array of float
 band_lut : bytes
     4 bytes (r, g, b, a) per band.
 upsample : int
-    Pixels per grid step (unsigned 32-bit); the grid is interpolated
+    Pixels per grid step (unsigned 64-bit); the grid is interpolated
     bilinearly between samples.
 
 Returns
@@ -62,7 +62,9 @@ Returns
 (rgba, width, height)
     Straight RGBA rows, top row first, showing the last grid row at the top
     (pass it to `Scene.add_image`); values outside the edges or non-finite
-    are transparent.
+    are transparent. The image is upsample * (w - 1) + 1 by
+    upsample * (h - 1) + 1 pixels; fewer than 2 edges or a grid narrower
+    than 2 x 2 gives (b"", 0, 0).
 
 Raises
 ------

@@ -40,9 +40,10 @@ Parameters
 width, height : float
     Figure size in points.
 nrows, ncols : int
-    Grid size (unsigned 32-bit).
+    Grid size (unsigned 64-bit).
 cells : sequence of 9-tuples of float
-    One entry per axes, in placement order: the band sizes in points
+    One entry per axes, row-major (or parallel to `spans`): the band sizes
+    in points
     (title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h,
     left_min_w, right_w).
 outer_margin : float
@@ -53,7 +54,7 @@ suptitle_h, legend_w : float
     Height of the figure title band and width of the figure legend band
     (0 for none), points.
 spans : sequence of (row, col, rowspan, colspan), optional
-    Grid position of each cell; by default cells fill the grid row by row.
+    Grid placement of each cell; by default one cell per grid slot.
 width_ratios, height_ratios : sequence of float, optional
     Relative column widths and row heights; equal by default.
 

@@ -26,7 +26,7 @@ alt : str, optional
     Alternate text of the figure (tagged documents only; "figure" by
     default).
 dpi : float
-    Resolution for embedded images that must be resampled.
+    Pixels per inch for embedded images, as for `to_svg`.
 
 Returns
 -------

@@ -17,7 +17,8 @@ Runs without the interpreter lock.
 Parameters
 ----------
 dpi : float
-    Resolution for embedded images that must be resampled (200 when not a
+    Pixels per inch for embedded images: larger images are downsampled to
+    it, images under 72 pixels per inch upsampled to it (200 when not a
     positive finite number).
 
 Returns

@@ -32,14 +32,17 @@ size : float
     Font size, points.
 color : (r, g, b, a)
     Components 0..255.
-font : str
-    Face selector: "body" (regular), "body-bold", "body-italic",
-    "body-bolditalic", or "math" (the math font set's face). Any selector
-    containing "bold" / "italic" / "oblique" picks that style; anything else
-    gives the regular body face.)doc"};
+{{font}})doc"};
 inline constexpr EntryPoint MEASURE_MATH{
     "measure_math", "text: str, size: float, font: str = \"body\"", "tuple[float, float, float]",
     R"doc(Extent of the text as `add_math` would lay it out.
+
+Parameters
+----------
+text : str
+size : float
+    Font size, points.
+{{font}}
 
 Returns
 -------
@@ -48,6 +51,13 @@ Returns
 inline constexpr EntryPoint MATH_UNKNOWN_COMMANDS{
     "math_unknown_commands", "text: str, size: float, font: str = \"body\"", "list[str]",
     R"doc(Commands in the $...$ spans of the text that the math notation does not know.
+
+Parameters
+----------
+text : str
+size : float
+    Font size, points.
+{{font}}
 
 Returns
 -------

@@ -31,11 +31,7 @@ size : float
     Font size, points.
 color : (r, g, b, a)
     Components 0..255.
-font : str
-    Face selector: "body" (regular), "body-bold", "body-italic",
-    "body-bolditalic", or "math" (the math font set's face). Any selector
-    containing "bold" / "italic" / "oblique" picks that style; anything else
-    gives the regular body face.)doc"};
+{{font}})doc"};
 inline constexpr EntryPoint MEASURE_TEXT{
     "measure_text", "text: str, size: float, font: str = \"body\"", "float",
     R"doc(Advance width of the text shaped in the selected face alone, in points.
@@ -45,14 +41,16 @@ Parameters
 text : str
 size : float
     Font size, points.
-font : str
-    Face selector: "body" (regular), "body-bold", "body-italic",
-    "body-bolditalic", or "math" (the math font set's face). Any selector
-    containing "bold" / "italic" / "oblique" picks that style; anything else
-    gives the regular body face.)doc"};
+{{font}})doc"};
 inline constexpr EntryPoint FONT_VMETRICS{"font_vmetrics", "size: float, font: str = \"body\"",
                                           "tuple[float, float, float]",
                                           R"doc(Vertical metrics of the selected face at a size.
+
+Parameters
+----------
+size : float
+    Font size, points.
+{{font}}
 
 Returns
 -------
@@ -63,6 +61,12 @@ inline constexpr EntryPoint TEXT_DECORATIONS{
     "text_decorations", "size: float, font: str = \"body\"", "tuple[float, float, float, float]",
     R"doc(Underline and strike-out placement of the selected face at a size.
 
+Parameters
+----------
+size : float
+    Font size, points.
+{{font}}
+
 Returns
 -------
 (underline_offset, underline_thickness, strikeout_offset, strikeout_thickness)
@@ -70,6 +74,11 @@ Returns
 inline constexpr EntryPoint MISSING_GLYPHS{
     "missing_glyphs", "text: str, font: str = \"body\"", "list[str]",
     R"doc(Characters of the text that neither the selected face nor any fallback face can draw.
+
+Parameters
+----------
+text : str
+{{font}}
 
 Returns
 -------

@@ -26,9 +26,7 @@ Parameters
 ----------
 xs, ys : array of float
     Data coordinates; the shorter array sets the count.
-ax, bx, ay, by : float
-    Device transform: a data point maps to (ax*Sx(x) + bx, ay*Sy(y) + by) in
-    the current group's space (points), Sx and Sy being the axis scales.
+{{xform}}
 stroke_color : (r, g, b, a)
     Components 0..255.
 stroke_width : float
@@ -44,10 +42,7 @@ simplify : bool
     extend (the drawn line does not change visibly).
 simplify_threshold : float
     Tolerance in points; 0 or less keeps every point.
-x_scale, y_scale : str
-    Axis scale applied to the data before the device transform: "linear",
-    "log" (base 10, values <= 0 dropped), "symlog" or "symlog:C" (linear
-    within +-C, default C = 1), "logit" (0 < v < 1). Any other name is linear.)doc"};
+{{scales}})doc"};
 inline constexpr EntryPoint ADD_BAND_XFORM{
     "add_band_xform",
     "seq: _Floats, lo: _Floats, hi: _Floats, ax: float, bx: float, ay: float, by: float, "
@@ -64,17 +59,12 @@ Parameters
 seq, lo, hi : array of float
     The shared coordinate and the two curves; the shortest array sets the
     count (fewer than 2 adds nothing).
-ax, bx, ay, by : float
-    Device transform: a data point maps to (ax*Sx(x) + bx, ay*Sy(y) + by) in
-    the current group's space (points), Sx and Sy being the axis scales.
+{{xform}}
 fill_color : (r, g, b, a)
     Components 0..255.
 swap_axes : bool
     Treat seq as y and lo/hi as x (a horizontal band).
-x_scale, y_scale : str
-    Axis scale applied to the data before the device transform: "linear",
-    "log" (base 10, values <= 0 dropped), "symlog" or "symlog:C" (linear
-    within +-C, default C = 1), "logit" (0 < v < 1). Any other name is linear.)doc"};
+{{scales}})doc"};
 inline constexpr EntryPoint ADD_MARKERS_XFORM{
     "add_markers_xform",
     "xs: _Floats, ys: _Floats, ax: float, bx: float, ay: float, by: float, marker: _Marker, "
@@ -89,12 +79,8 @@ Parameters
 ----------
 xs, ys : array of float
     Data coordinates; the shorter array sets the count.
-ax, bx, ay, by : float
-    Device transform: a data point maps to (ax*Sx(x) + bx, ay*Sy(y) + by) in
-    the current group's space (points), Sx and Sy being the axis scales.
-marker : {"o", "+", "x", "s", "D", "^", "v"}
-    Circle, plus, cross, square, diamond, triangle up, triangle down; any
-    other name draws a circle.
+{{xform}}
+{{marker}}
 diameter : float
     Marker size, points.
 fill_color : (r, g, b, a)
@@ -103,10 +89,7 @@ edge_color : (r, g, b, a), optional
     Outline colour; None for no outline.
 edge_width : float
     Outline width, points ("+" and "x" at least 1).
-x_scale, y_scale : str
-    Axis scale applied to the data before the device transform: "linear",
-    "log" (base 10, values <= 0 dropped), "symlog" or "symlog:C" (linear
-    within +-C, default C = 1), "logit" (0 < v < 1). Any other name is linear.)doc"};
+{{scales}})doc"};
 inline constexpr EntryPoint ADD_MARKERS_XFORM_COLORED{
     "add_markers_xform_colored",
     "xs: _Floats, ys: _Floats, ax: float, bx: float, ay: float, by: float, marker: _Marker, "
@@ -121,12 +104,8 @@ Parameters
 ----------
 xs, ys : array of float
     Data coordinates; the shortest of xs, ys and colors sets the count.
-ax, bx, ay, by : float
-    Device transform: a data point maps to (ax*Sx(x) + bx, ay*Sy(y) + by) in
-    the current group's space (points), Sx and Sy being the axis scales.
-marker : {"o", "+", "x", "s", "D", "^", "v"}
-    Circle, plus, cross, square, diamond, triangle up, triangle down; any
-    other name draws a circle.
+{{xform}}
+{{marker}}
 diameter : float
     Marker size, points.
 colors : sequence of (r, g, b, a)
@@ -135,9 +114,6 @@ edge_color : (r, g, b, a), optional
     Outline colour; None for no outline.
 edge_width : float
     Outline width, points.
-x_scale, y_scale : str
-    Axis scale applied to the data before the device transform: "linear",
-    "log" (base 10, values <= 0 dropped), "symlog" or "symlog:C" (linear
-    within +-C, default C = 1), "logit" (0 < v < 1). Any other name is linear.)doc"};
+{{scales}})doc"};
 
 }  // namespace cv::py

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "python/doc_fragments.h"
 #include "python/values.h"
 
 namespace cv::py {
@@ -59,14 +60,59 @@ std::vector<ParamText> parse_params(std::string_view text) {
   return out;
 }
 
-// A default written as a Python literal ("None", "True", "1.0", "\"butt\"", "(0, 0, 0, 255)").
+// A default as the rows write it: None, True, False, an int, a float, a "string" without escapes,
+// or a tuple of these. Read natively rather than evaluated: a signature is built inside a C++
+// static initialiser, where running Python code could let another thread in to wait on the same
+// initialiser while holding the interpreter lock.
 PyObject* evaluate_literal(std::string_view text) {
-  Ref globals(PyDict_New());
-  if (!globals) return nullptr;
-  return PyRun_String(std::string(text).c_str(), Py_eval_input, globals.get(), globals.get());
+  text = trim(text);
+  if (text == "None") return Py_NewRef(Py_None);
+  if (text == "True") return Py_NewRef(Py_True);
+  if (text == "False") return Py_NewRef(Py_False);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    std::string_view body = text.substr(1, text.size() - 2);
+    return PyUnicode_FromStringAndSize(body.data(), Py_ssize_t(body.size()));
+  }
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+    std::vector<ParamText> items = parse_params(text.substr(1, text.size() - 2));
+    Ref tuple(PyTuple_New(Py_ssize_t(items.size())));
+    for (size_t i = 0; tuple && i < items.size(); ++i) {
+      PyObject* item = evaluate_literal(items[i].name);
+      if (!item) return nullptr;
+      PyTuple_SET_ITEM(tuple.get(), Py_ssize_t(i), item);
+    }
+    return tuple.release();
+  }
+  const std::string number(text);
+  if (number.find_first_of(".eE") == std::string::npos) {
+    return PyLong_FromString(number.c_str(), nullptr, 10);
+  }
+  double value = PyOS_string_to_double(number.c_str(), nullptr, PyExc_ValueError);
+  return value == -1.0 && PyErr_Occurred() ? nullptr : PyFloat_FromDouble(value);
 }
 
 }  // namespace
+
+// The doc text with every {{name}} replaced by its shared fragment.
+std::string expand_fragments(std::string_view doc) {
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    size_t open = doc.find("{{", at);
+    size_t close = open == std::string_view::npos ? open : doc.find("}}", open);
+    if (close == std::string_view::npos) break;
+    std::string_view name = doc.substr(open + 2, close - open - 2);
+    out.append(doc.substr(at, open - at));
+    const char* text = nullptr;
+    for (const DocFragment& fragment : DOC_FRAGMENTS) {
+      if (name == fragment.name) text = fragment.text;
+    }
+    out.append(text ? std::string_view(text) : doc.substr(open, close + 2 - open));
+    at = close + 2;
+  }
+  out.append(doc.substr(at));
+  return out;
+}
 
 std::string doc_with_signature(const EntryPoint& entry, Receiver receiver) {
   std::string text = entry.name;
@@ -82,7 +128,7 @@ std::string doc_with_signature(const EntryPoint& entry, Receiver receiver) {
     }
   }
   text += ")\n--\n\n";
-  text += entry.doc;
+  text += expand_fragments(entry.doc);
   return text;
 }
 

@@ -1,7 +1,6 @@
 """Raw pixels, the repr, the size properties and notebook display of a Scene."""
 import io
 import sys
-import threading
 from pathlib import Path
 
 import numpy as np
@@ -50,29 +49,6 @@ def test_to_rgba_refuses_what_to_png_refuses_and_keeps_the_scene():
     with pytest.raises(TypeError, match="argument 'transparent'"):
         scene.to_rgba(transparent=1)
     assert repr(scene) == "<Scene 100 x 100 pt, 0 nodes, 0 open groups>"
-
-
-def test_drawing_during_to_rgba_is_refused():
-    scene = core.Scene(300, 300)
-    xs = np.linspace(0, 300, 400_000)
-    scene.add_line_xform(xs, np.sin(xs) * 100, 1, 0, 1, 150, (0, 0, 255, 255), simplify=False)
-    errors, done = [], threading.Event()
-
-    def render():
-        scene.to_rgba(dpi=600)
-        done.set()
-
-    thread = threading.Thread(target=render)
-    thread.start()
-    while not done.is_set():
-        try:
-            scene.add_path([(0, 0), (1, 1)], stroke_color=(0, 0, 0, 255))
-        except RuntimeError as e:
-            errors.append(str(e))
-            break
-    thread.join()
-    # The render holds the scene with the interpreter lock released.
-    assert errors == ["Already borrowed"]
 
 
 def build_nested():

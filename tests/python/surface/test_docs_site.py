@@ -20,7 +20,10 @@ PAGES = ["index.html", "_corvanta_core.html", "guide.html", "gallery.html"]
 CHECKER = """<!doctype html><html><body><pre id="result">pending</pre><script>
 const pages = %s, report = {};
 function check(i) {
-  if (i === pages.length) { document.getElementById('result').textContent = JSON.stringify(report); return; }
+  if (i === pages.length) {
+    document.getElementById('result').textContent = JSON.stringify(report);
+    return;
+  }
   const frame = document.createElement('iframe');
   frame.onload = () => {
     const doc = frame.contentDocument, images = [...doc.images];

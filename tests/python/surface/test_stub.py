@@ -1,4 +1,4 @@
-"""The type stub: it matches what the module reports, and a strict type checker accepts the examples."""
+"""The type stub matches what the module reports; a strict type checker accepts the examples."""
 import ast
 import inspect
 import os
@@ -80,7 +80,8 @@ def test_stub_signatures_equal_the_modules_text_signatures():
 def test_every_entry_point_documents_itself():
     # A reference entry: purpose, then at least one of the sections, for every call with
     # parameters; and the Python-visible signature parses.
-    callables = [getattr(core, n) for n in core.__all__ if n not in ("Rect", "AxesLayout", "Layout")]
+    classes = ("Rect", "AxesLayout", "Layout")
+    callables = [getattr(core, n) for n in core.__all__ if n not in classes]
     callables += [getattr(core.Scene, n) for n in dir(core.Scene)
                   if not n.startswith("__") and callable(getattr(core.Scene, n))]
     for obj in callables:
@@ -125,3 +126,46 @@ def test_mypy_strict_accepts_the_examples_and_rejects_misuse(tmp_path):
          "--cache-dir", str(tmp_path / "cache"), str(ROOT / "examples"), str(checks)],
         capture_output=True, text=True, env=env, cwd=ROOT)
     assert result.returncode == 0, result.stdout + result.stderr
+
+
+def explicit_defaults(fn, given=()):
+    """Keyword arguments naming every default that the text signature shows, past `given`."""
+    params = [p for p in inspect.signature(fn).parameters.values() if p.name != "self"]
+    return {p.name: p.default for p in params[len(given):]
+            if p.default is not inspect.Parameter.empty}
+
+
+@pytest.mark.parametrize("call, args", [
+    ("nice_ticks", (0.0, 97.0)),
+    ("offset_range", ([1.0, 5.0], [0.5, 2.0])),
+    ("histogram", ([1.0, 2.0, 2.5, 9.0], 3)),
+    ("list_colormaps", ()),
+    ("solve_layout", (400.0, 300.0, 1, 2, [(10.0,) * 9] * 2)),
+])
+def test_binder_defaults_are_the_signatures_defaults(call, args):
+    fn = getattr(core, call)
+    omitted, explicit = fn(*args), fn(*args, **explicit_defaults(fn, args))
+    if call == "solve_layout":
+        omitted, explicit = ([repr(a.plot) for a in layout.axes] for layout in (omitted, explicit))
+    assert omitted == explicit
+
+
+@pytest.mark.parametrize("method, args", [
+    ("add_text", (10.0, 20.0, "Ag", 12.0)),
+    ("add_path", ([(0.0, 0.0), (30.0, 20.0), (5.0, 25.0)], (200, 0, 0, 255))),
+    ("add_line_xform", ([0.0, 1.0, 2.0], [0.0, 2.0, 1.0], 10.0, 2.0, -8.0, 28.0,
+                        (0, 0, 200, 255))),
+    ("add_markers_xform", ([0.5, 1.5], [1.0, 2.0], 10.0, 2.0, -8.0, 28.0, "s", 6.0,
+                           (0, 150, 0, 255))),
+    ("begin_group", (1.0, 0.0, 0.0, 1.0, 2.0, 3.0)),
+])
+def test_scene_defaults_are_the_signatures_defaults(method, args):
+    pictures = []
+    for keywords in ({}, explicit_defaults(getattr(core.Scene, method), args)):
+        scene = core.Scene(40, 30)
+        getattr(scene, method)(*args, **keywords)
+        scene.add_path([(0, 0), (40, 30)], stroke_color=(0, 0, 0, 255))
+        scene.end_group()
+        pictures.append(scene.to_rgba(**explicit_defaults(core.Scene.to_rgba)))
+    assert pictures[0] == pictures[1]
+    assert pictures[0][:2] == (111, 83)  # to_rgba's default dpi is 200

@@ -39,7 +39,7 @@ Returns
 Raises
 ------
 MemoryError
-    When the bins would need more than 4 GB.)doc"};
+    When the bins cannot be allocated (a very large bin count).)doc"};
 inline constexpr EntryPoint HIST2D{
     "hist2d",
     "xs: _Floats, ys: _Floats, nx: int, ny: int, xlo: float, xhi: float, ylo: float, yhi: float",
@@ -101,6 +101,6 @@ list of (x, y, count)
 Raises
 ------
 MemoryError
-    When the cells would need more than 4 GB.)doc"};
+    When the cells cannot be allocated (a very large gridsize).)doc"};
 
 }  // namespace cv::py

@@ -43,9 +43,9 @@ nrows, ncols : int
     Grid size (unsigned 64-bit).
 cells : sequence of 9-tuples of float
     One entry per axes, row-major (or parallel to `spans`): the band sizes
-    in points
-    (title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w, cbar_h,
-    left_min_w, right_w).
+    in points (title_h, xlabel_h, ylabel_w, x_tick_h, y_tick_w, cbar_w,
+    cbar_h, left_min_w, right_w); cbar_h > 0 puts the colorbar beneath the
+    plot instead of beside it.
 outer_margin : float
     Margin around the figure, points.
 hspace, wspace : float

@@ -1,7 +1,7 @@
 #include "python/api_output.h"
 
 #include "python/scene_object.h"
-#include "raster/png_scene.h"
+#include "raster/raster.h"
 
 namespace cv::py {
 
@@ -32,14 +32,14 @@ PyObject* raster_output(const Signature& sig, PyObject* self, PyObject* const* a
 
 CV_ENTRY(py_scene_to_png) {
   static const Signature sig(TO_PNG);
-  return raster_output(sig, self, args, nargs, kwnames, scene_to_png,
+  return raster_output(sig, self, args, nargs, kwnames, raster::scene_to_png,
                        [](const Bytes& png) { return bytes_to_py(png); });
 }
 
 CV_ENTRY(py_scene_to_rgba) {
   static const Signature sig(TO_RGBA);
-  return raster_output(sig, self, args, nargs, kwnames, render_straight_rgba,
-                       [](const Pixmap& pixmap) {
+  return raster_output(sig, self, args, nargs, kwnames, raster::render_straight_rgba,
+                       [](const raster::Pixmap& pixmap) {
                          return to_py_tuple(pixmap.width, pixmap.height, bytes_to_py(pixmap.data));
                        });
 }

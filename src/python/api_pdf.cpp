@@ -1,6 +1,6 @@
 #include "python/api_pdf.h"
 
-#include "pdf/pdf_renderer.h"
+#include "pdf/pdf.h"
 #include "python/scene_object.h"
 
 namespace cv::py {
@@ -20,9 +20,9 @@ CV_ENTRY(py_scene_to_pdf) {
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    auto pdf = released([&] { return scene_to_pdf(scene, tagged, title, alt, dpi); });
-    if (!pdf) return nullptr;
-    return bytes_to_py(*pdf);
+    auto document = released([&] { return pdf::scene_to_pdf(scene, tagged, title, alt, dpi); });
+    if (!document) return nullptr;
+    return bytes_to_py(*document);
   });
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "python/scene_object.h"
-#include "svg/svg_writer.h"
+#include "svg/svg.h"
 
 namespace cv::py {
 
@@ -18,7 +18,7 @@ CV_ENTRY(py_scene_to_svg) {
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    auto document = released([&] { return SvgWriter::render(scene, dpi); });
+    auto document = released([&] { return svg::SvgWriter::render(scene, dpi); });
     if (!document) return nullptr;
     return to_py(*document);
   });

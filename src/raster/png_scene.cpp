@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "raster/png_encode.h"
+#include "codec/codec.h"
 #include "raster/render.h"
 
-namespace cv {
+namespace cv::raster {
 
 namespace {
 
@@ -25,7 +25,7 @@ Result<Bytes> scene_to_png(const Scene& scene, double dpi, bool transparent) {
   Result<Pixmap> rendered = render_straight_rgba(scene, dpi, transparent);
   if (!rendered.ok()) return rendered.failure();
   const Pixmap& pixmap = rendered.value();
-  return encode_png(pixmap.data, pixmap.width, pixmap.height, effective_dpi(dpi));
+  return codec::encode_png(pixmap.data, pixmap.width, pixmap.height, effective_dpi(dpi));
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -17,4 +17,20 @@ void SceneBuilder::end_group() {
   push_node(Node(std::move(group)));
 }
 
+size_t count_nodes(const SceneBuilder& builder) {
+  // An explicit stack: group nesting has no depth limit.
+  std::vector<const std::vector<Node>*> pending{&builder.scene.nodes};
+  for (const Group& open : builder.open_groups) pending.push_back(&open.children);
+  size_t count = 0;
+  while (!pending.empty()) {
+    const std::vector<Node>* nodes = pending.back();
+    pending.pop_back();
+    count += nodes->size();
+    for (const Node& node : *nodes) {
+      if (const auto* group = std::get_if<Group>(&node)) pending.push_back(&group->children);
+    }
+  }
+  return count;
+}
+
 }  // namespace cv

@@ -181,4 +181,8 @@ struct SceneBuilder {
   void end_group();
 };
 
+// Every node added so far, at any depth, including the contents of groups still open (the open
+// groups themselves are not nodes yet).
+size_t count_nodes(const SceneBuilder& builder);
+
 }  // namespace cv

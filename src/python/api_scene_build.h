@@ -14,7 +14,8 @@ CV_ENTRY(py_scene_add_colormapped_image);
 inline constexpr const char* BEGIN_GROUP_DOC =
     "begin_group($self, a, b, c, d, e, f, clip=None, opacity=1.0, clip_circle=None)\n--\n\n"
     "Open a group with the affine transform [a b c d e f], an optional rectangle (x, y, w, h) or "
-    "circle (cx, cy, r) clip in its local space, and an opacity.";
+    "circle (cx, cy, r) clip in its local space, and an opacity. Groups nest at most 1000 deep: "
+    "opening one more raises ValueError and leaves the scene unchanged.";
 inline constexpr const char* END_GROUP_DOC =
     "end_group($self)\n--\n\nClose the innermost open group into its parent (no-op when none is "
     "open).";

@@ -113,7 +113,8 @@ std::optional<std::string> check_frame_len(size_t length, size_t row_bytes, uint
   const auto expected = checked_mul(row_bytes, height);
   if (expected && length == *expected) return std::nullopt;
   return label + " is " + std::to_string(length) + " bytes, expected " +
-         (expected ? std::to_string(*expected) : "more than 2^64") + " for " + std::to_string(width) + " x " + std::to_string(height);
+         (expected ? std::to_string(*expected) : "more than 2^64") + " for " +
+         std::to_string(width) + " x " + std::to_string(height);
 }
 
 Result<Bytes> encode_png(const Bytes& pixels, uint32_t width, uint32_t height, double dpi) {

@@ -95,16 +95,14 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   }
   if (w >= kMaxPixmapWidth) return value_error("cannot allocate a " + size + " raster");
 
-  Pixmap out;
-  out.width = w, out.height = h;
-  out.data.assign(size_t(w) * h * 4, 0);
   const Affine base = Affine::scale(scale, scale);
 
   BandPlan plan{h, 1, false};
   if (banding == Banding::Automatic) plan = plan_bands(w, h, scene_work(scene.nodes, base));
   // Layers are as large as the surface they are drawn on: deep stacks of them get bands.
   const double layer_bytes = double(layer_bytes_per_pixel(scene.nodes)) * w;
-  if (!plan.cached && layer_bytes * h > kBandLayersAbove && ceil_div(h, kMaxBandRows) > 1) {
+  if (banding == Banding::Automatic && !plan.cached && layer_bytes * h > kBandLayersAbove &&
+      ceil_div(h, kMaxBandRows) > 1) {
     const uint32_t bands = ceil_div(h, kMaxBandRows);
     plan = {ceil_div(h, bands), bands, true};
   }
@@ -114,6 +112,10 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
                         " GB for nested group layers and clips (limit 4 GB); reduce the nesting "
                         "of groups with opacity or clips, or the dpi");
   }
+
+  Pixmap out;
+  out.width = w, out.height = h;
+  out.data.assign(size_t(w) * h * 4, 0);
   if (!plan.cached) {
     const Surface page{out.data.data(), w, h, 0};
     std::string error = draw_band(scene, page, transparent, base, h);

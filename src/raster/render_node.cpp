@@ -75,18 +75,15 @@ void draw_image(BandContext& ctx, const Surface& s, const ImageNode& node, const
   Affine m = t.then_inner(Affine::translate(node.x0, node.y0))
                  .then_inner(Affine::scale(dw / size.width, dh / size.height));
   m.f -= double(s.top);
+  const agg::trans_affine whole = raster_affine(m);
   const Pixmap* pixmap = find_in(ctx.cache, &RenderCache::images, image_key(node.image, size));
-  std::optional<Pixmap> local;
-  if (!pixmap) {
-    // A banded render keeps only some images whole (its cache has a budget); the others are
-    // made per band, only the rows the band can sample.
-    const RowWindow rows = ctx.cache ? band_image_rows(m, size, s.rows) : RowWindow{0, size.height};
-    local = image_pixmap_rows(node.image, size.width, size.height, rows);
-    if (!local) return;
-    pixmap = &*local;
-    m = m.then_inner(Affine::translate(0, rows.first));
-  }
-  ctx.canvas.draw_pixmap(s, *pixmap, raster_affine(m), mask);
+  if (pixmap) return ctx.canvas.draw_pixmap(s, *pixmap, whole, mask);
+  // A banded render keeps only some images whole (its cache has a budget); the others are made per
+  // band, only the rows the band can sample; edges and samples stay those of the whole image.
+  const RowWindow rows = ctx.cache ? band_image_rows(m, size, s.rows) : RowWindow{0, size.height};
+  const std::optional<Pixmap> window = image_pixmap_rows(node.image, size.width, size.height, rows);
+  if (!window) return;
+  ctx.canvas.draw_pixmap(s, *window, whole, mask, {rows.first, size.height});
 }
 
 void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Affine& t,

@@ -1,6 +1,8 @@
 """Scenes built to break the renderers: group nesting, image sizes whose byte count wraps, layer
 stacks and images that outgrow the page, dash patterns finer than a pixel. Reproducers that used to
 kill the interpreter run in a fresh one."""
+import os
+
 import numpy as np
 import pytest
 
@@ -8,6 +10,11 @@ import _corvanta_core as cc
 from png_helpers import pixels
 
 MAX_DEPTH = 1000
+
+# An address-space limit cannot hold AddressSanitizer's shadow memory.
+limits_address_space = pytest.mark.skipif(
+    "asan" in os.environ.get("LD_PRELOAD", ""), reason="address-space limit under AddressSanitizer"
+)
 
 
 def test_group_nesting_stops_at_the_limit_and_deep_scenes_render(isolated):
@@ -62,6 +69,7 @@ WRAPPING_IMAGES = [
 ]
 
 
+@limits_address_space
 def test_images_whose_size_wraps_are_invalid_in_every_output(isolated):
     out = isolated(
         f"""
@@ -93,6 +101,7 @@ def test_images_whose_size_wraps_are_invalid_in_every_output(isolated):
         assert svg == "InternalFailure"
 
 
+@limits_address_space
 def test_deep_layers_and_many_large_images_fit_in_bounded_memory(isolated):
     # On a 2000 x 2000 px page (16 MB) these took one page-sized layer per nested group and one
     # cached resampled copy per image: about 1 GB and 640 MB. Under a 576 MB address space they

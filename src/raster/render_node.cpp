@@ -51,20 +51,22 @@ void draw_text(BandContext& ctx, const Surface& s, const TextNode& node, const A
 }
 
 // The target rows of an image drawn through `m` (pixmap pixels -> surface pixels) that a surface of
-// `rows` rows can sample, with a margin so that the window's own edges fall outside the surface.
+// `rows` rows can sample, with a row of margin for the sampler's rounding.
 RowWindow band_image_rows(const Affine& m, PixelSize size, uint32_t rows) {
   const RowWindow all{0, size.height};
   if (!(std::fabs(m.d) > 1e-9)) return all;
+  // Edge pixels sample a little outside the image: two device pixels along its rows.
+  const double du = 2 / std::max(std::hypot(m.a, m.b), 1e-9);
   double lo = INFINITY, hi = -INFINITY;
-  for (double u : {0.0, double(size.width)}) {
-    for (double y : {-2.0, double(rows) + 2.0}) {
+  for (double u : {-du, double(size.width) + du}) {
+    for (double y : {-1.0, double(rows) + 1.0}) {
       const double v = (y - m.f - m.b * u) / m.d;
       lo = std::min(lo, v), hi = std::max(hi, v);
     }
   }
   if (!(std::isfinite(lo) && std::isfinite(hi))) return all;
-  const double first = std::clamp(std::floor(lo) - 2, 0.0, double(size.height));
-  const double end = std::clamp(std::ceil(hi) + 2, 0.0, double(size.height));
+  const double first = std::clamp(std::floor(lo) - 1, 0.0, double(size.height));
+  const double end = std::clamp(std::ceil(hi) + 1, 0.0, double(size.height));
   return {uint32_t(first), uint32_t(end)};
 }
 

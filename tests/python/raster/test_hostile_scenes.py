@@ -144,10 +144,15 @@ def test_layer_stack_beyond_any_band_raises_memory_error():
         s.to_png(dpi=72)
 
 
-def test_images_beyond_the_cache_budget_draw_the_same_pixels():
+@pytest.mark.parametrize(
+    "transform",
+    [(0.866, 0.5, 0.5, -0.866, 200, 300), (0.017, 1.0, -1.0, 0.017, 800, 100)],
+    ids=["rotated-mirrored", "near-quarter-turn"],
+)
+def test_images_beyond_the_cache_budget_draw_the_same_pixels(transform):
     # 50 images of 5.6 MB each, below the page, fill the render cache, so the last image is
-    # resampled band by band, each band only its rows; under a rotation and a mirror it must give
-    # exactly the pixels of the image drawn whole from the cache (10 images: a banded page too).
+    # resampled band by band, each band only its rows; it must give exactly the pixels of the
+    # image drawn whole from the cache (10 images: a banded page too).
     rng = np.random.default_rng(7)
     shown = rng.integers(0, 256, (192, 256, 4), dtype=np.uint8)
     shown[..., 3] = 255
@@ -156,7 +161,7 @@ def test_images_beyond_the_cache_budget_draw_the_same_pixels():
         s = cc.Scene(1000, 1000)
         for _ in range(hidden):
             s.add_image(bytes(256 * 192 * 4), 256, 192, 0, 5000, 700, 500)
-        s.begin_group(0.866, 0.5, 0.5, -0.866, 200, 300)  # rotated and mirrored
+        s.begin_group(*transform)
         s.add_image(shown.tobytes(), 256, 192, 0, 0, 700, 500)
         s.end_group()
         return s

@@ -17,7 +17,7 @@
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_path.h"
 
-namespace cv {
+namespace cv::pdf {
 
 // One glyph to draw, in units of the font size, relative to a pen that starts at the run's origin
 // and moves by each advance. The glyph stands for text[text_start, text_end).
@@ -137,4 +137,4 @@ class PdfDocument {
   uint32_t struct_root_ = 0;
 };
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -7,7 +7,7 @@
 
 #include "pdf/pdf_syntax.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 struct SubsetInput {
@@ -196,4 +196,4 @@ std::optional<std::string> PdfFont::embed(PdfObjectWriter& writer, uint32_t id) 
   return std::nullopt;
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

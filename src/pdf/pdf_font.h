@@ -13,7 +13,7 @@
 #include "core/scene.h"
 #include "pdf/object_writer.h"
 
-namespace cv {
+namespace cv::pdf {
 
 class PdfFont {
  public:
@@ -46,4 +46,4 @@ class PdfFont {
   std::map<uint16_t, std::u16string> used_;  // glyph id -> text it stands for (may be empty)
 };
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -5,7 +5,7 @@
 
 #include "core/image.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 std::string shortest(double v) {
@@ -218,4 +218,4 @@ Result<Bytes> scene_to_pdf(const Scene& scene, bool tagged, const std::optional<
   return bytes;
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

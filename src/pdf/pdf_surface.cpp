@@ -3,7 +3,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_syntax.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 void append_numbers(std::string& out, std::initializer_list<float> values) {
@@ -210,4 +210,4 @@ void PdfSurface::begin_marked_content(std::string_view tag, int mcid) {
 
 void PdfSurface::end_marked_content() { top().content += "EMC\n"; }
 
-}  // namespace cv
+}  // namespace cv::pdf

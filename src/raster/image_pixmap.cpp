@@ -5,7 +5,7 @@
 #include "core/geometry.h"
 #include "core/image.h"
 
-namespace cv {
+namespace cv::raster {
 
 PixelSize image_target_size(const ImageNode& node, const Affine& t) {
   const double dw = node.x1 - node.x0, dh = node.y1 - node.y0;
@@ -48,4 +48,4 @@ std::optional<Pixmap> image_pixmap_rows(const ImageData& image, uint32_t tw, uin
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -8,7 +8,7 @@
 #include "core/scene.h"
 #include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr double kMaxImageMagnification = 8;
 inline constexpr double kMaxImagePixels = 16000000;
@@ -31,4 +31,4 @@ std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t
 std::optional<Pixmap> image_pixmap_rows(const ImageData& image, uint32_t tw, uint32_t th,
                                         RowWindow rows);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "text/open_face.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
   return runs;
 }
 
-}  // namespace cv
+}  // namespace cv::text

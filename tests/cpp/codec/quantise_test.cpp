@@ -5,10 +5,10 @@
 #include <random>
 #include <set>
 
-#include "raster/gif_frame.h"
-#include "raster/neuquant.h"
+#include "codec/gif_frame.h"
+#include "codec/neuquant.h"
 
-namespace cv {
+namespace cv::codec {
 namespace {
 
 // RGBA pixels (alpha 255) of `w` x `h` from a colour function of (x, y).
@@ -118,4 +118,4 @@ TEST(GifFrame, KeepsExactColoursUpTo256) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::codec

@@ -1,8 +1,8 @@
-#include "raster/gif_frame.h"
+#include "codec/gif_frame.h"
 
 #include <array>
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -99,4 +99,4 @@ GifFrame build_gif_frame(const uint8_t* rgba, uint16_t width, uint16_t height, i
   return frame;
 }
 
-}  // namespace cv
+}  // namespace cv::codec

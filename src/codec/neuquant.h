@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cv {
+namespace cv::codec {
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -47,4 +47,4 @@ class NeuQuant {
   std::vector<Rgb> palette_;
 };
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -1,10 +1,10 @@
-#include "raster/neuquant.h"
+#include "codec/neuquant.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -221,4 +221,4 @@ uint8_t NeuQuant::index_of(int r, int g, int b) const {
   return uint8_t(best);
 }
 
-}  // namespace cv
+}  // namespace cv::codec

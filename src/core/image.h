@@ -34,9 +34,9 @@ std::optional<Bytes> resampled_rows(const ImageData& image, uint32_t tw, uint32_
                                     RowWindow rows);
 
 // The pixel size an image is resampled to for output: each side rounded to whole pixels (at least
-// one), then, above `max_pixels`, both sides shrunk by the same factor. A side held at one pixel
-// can keep a very thin, very long target above the cap; the long side is then cut to fit, so the
-// resampled buffer never exceeds max_pixels * 4 bytes.
+// one), then, above `max_pixels`, both sides shrunk by the same factor and rounded again (which
+// may overshoot the cap by less than a row or column). A side held at one pixel can keep a very
+// thin, very long target far above the cap; the long side is then cut to fit.
 struct TargetPixels {
   double width, height;
 };

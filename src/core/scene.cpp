@@ -1,6 +1,13 @@
 #include "core/scene.h"
 
+#include "core/checked.h"
+
 namespace cv {
+
+bool ImageData::has_valid_pixels() const {
+  const auto need = checked_mul(width, height, 4);
+  return rgba && need && rgba->size() == *need;
+}
 
 void SceneBuilder::push_node(Node node) {
   if (open_groups.empty()) {
@@ -8,6 +15,15 @@ void SceneBuilder::push_node(Node node) {
   } else {
     open_groups.back().children.push_back(std::move(node));
   }
+}
+
+Result<bool> SceneBuilder::begin_group(Group group) {
+  if (open_groups.size() >= kMaxGroupDepth) {
+    return value_error("groups nest at most " + std::to_string(kMaxGroupDepth) +
+                       " deep; close a group before opening another");
+  }
+  open_groups.push_back(std::move(group));
+  return true;
 }
 
 void SceneBuilder::end_group() {

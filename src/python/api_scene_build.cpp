@@ -21,7 +21,8 @@ CV_ENTRY(py_scene_begin_group) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    access.builder().begin_group(make_group(m, clip, opacity, clip_circle));
+    auto opened = access.builder().begin_group(make_group(m, clip, opacity, clip_circle));
+    if (!opened) return raise(opened.failure());
     Py_RETURN_NONE;
   });
 }

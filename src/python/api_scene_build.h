@@ -46,6 +46,9 @@ clip_circle : (cx, cy, r), optional
 
 Raises
 ------
+ValueError
+    Groups nest at most 1000 deep: opening one more raises and leaves the
+    scene unchanged.
 RuntimeError
     "Already borrowed" while another thread renders this scene.)doc"};
 inline constexpr EntryPoint END_GROUP{"end_group", "", "None",

@@ -85,25 +85,41 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
 
 }  // namespace
 
+// One bytes object of 4 RGBA bytes per value, written with the interpreter lock released into
+// the fresh object's storage (nothing else can see the object until it is returned).
+PyObject* map_to_bytes(const ColorMapper& mapper, const double* values, size_t n) {
+  if (n > size_t(PY_SSIZE_T_MAX) / 4) return PyErr_NoMemory();
+  Ref bytes(PyBytes_FromStringAndSize(nullptr, Py_ssize_t(4 * n)));
+  if (!bytes) return nullptr;
+  auto* out = reinterpret_cast<uint8_t*>(PyBytes_AS_STRING(bytes.get()));
+  if (auto failure = without_gil([&] { color::map_to_rgba(mapper, values, n, out); })) {
+    return raise(*failure);
+  }
+  return bytes.release();
+}
+
 CV_ENTRY(py_map_colors) {
-  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm"});
+  static const Signature sig(MAP_COLORS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data values;
+    F64View values;
     ByteList lut;
     double vmin = 0, vmax = 0;
     std::string norm;
+    bool as_bytes;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, lut) ||
-        !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm)) {
+        !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm) ||
+        !a.convert(5, as_bytes)) {
       return nullptr;
     }
     ColorMapper mapper(share_bytes(std::move(lut.bytes)), norm, vmin, vmax);
+    if (as_bytes) return map_to_bytes(mapper, values.data(), values.size());
     return map_to_list(mapper, values.data(), values.size());
   });
 }
 
 CV_ENTRY(py_colormap_table) {
-  static const Signature sig("colormap_table", {"name"});
+  static const Signature sig(COLORMAP_TABLE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -115,7 +131,7 @@ CV_ENTRY(py_colormap_table) {
 }
 
 CV_ENTRY(py_colormap_table_from_stops) {
-  static const Signature sig("colormap_table_from_stops", {"stops", "space"});
+  static const Signature sig(COLORMAP_TABLE_FROM_STOPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<StopArg> given;
@@ -131,7 +147,7 @@ CV_ENTRY(py_colormap_table_from_stops) {
 }
 
 CV_ENTRY(py_categorical_palette) {
-  static const Signature sig("categorical_palette", {"name"});
+  static const Signature sig(CATEGORICAL_PALETTE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -143,11 +159,11 @@ CV_ENTRY(py_categorical_palette) {
 }
 
 CV_ENTRY(py_list_colormaps) {
-  static const Signature sig("list_colormaps", {"category"}, 0);
+  static const Signature sig(LIST_COLORMAPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::optional<std::string> category;
-    if (!sig.bind(args, nargs, kwnames, a) || !a.convert_or(0, category)) return nullptr;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, category)) return nullptr;
     std::optional<std::string_view> wanted;
     if (category) wanted = *category;
     return names_to_py(color::list_colormaps(wanted));
@@ -155,7 +171,7 @@ CV_ENTRY(py_list_colormaps) {
 }
 
 CV_ENTRY(py_list_palettes) {
-  static const Signature sig("list_palettes", {});
+  static const Signature sig(LIST_PALETTES);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
@@ -164,7 +180,7 @@ CV_ENTRY(py_list_palettes) {
 }
 
 CV_ENTRY(py_colormap_rgba_lut) {
-  static const Signature sig("colormap_rgba_lut", {"table", "alpha"});
+  static const Signature sig(COLORMAP_RGBA_LUT);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<color::Rgb8> table;

@@ -8,26 +8,23 @@
 namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg) {
-  static const Signature sig("to_svg", {"dpi", "text_as_paths", "subset_fonts"}, 0);
+  static const Signature sig(TO_SVG);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  double dpi = 200.0;
+  double dpi;
   svg::SvgOptions options;
-  if (!a.convert_or(0, dpi) || !a.convert_or(1, options.text_as_paths) ||
-      !a.convert_or(2, options.subset_fonts)) {
+  if (!a.convert(0, dpi) || !a.convert(1, options.text_as_paths) ||
+      !a.convert(2, options.subset_fonts)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
-    std::string document;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure =
-            without_gil([&] { document = svg::SvgWriter::render(scene, dpi, options); })) {
-      return raise(*failure);
-    }
-    return to_py(document);
+    auto document = released([&] { return svg::SvgWriter::render(scene, dpi, options); });
+    if (!document) return nullptr;
+    return to_py(*document);
   });
 }
 

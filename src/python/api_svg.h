@@ -7,12 +7,32 @@ namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg);
 
-inline constexpr const char* TO_SVG_DOC =
-    "to_svg($self, dpi=200.0, text_as_paths=False, subset_fonts=False)\n--\n\nThe page as a "
-    "self-contained SVG document (one user unit per point): paths, real text with its faces "
-    "embedded as web fonts, markers defined once and instanced, images embedded as PNG at a "
-    "resolution chosen for `dpi`. `text_as_paths` draws text from glyph outlines defined once "
-    "and instanced, for viewers without web fonts; `subset_fonts` embeds each face cut down to "
-    "the characters the document uses.";
+inline constexpr EntryPoint TO_SVG{"to_svg",
+                                   "dpi: float = 200.0, text_as_paths: bool = False, "
+                                   "subset_fonts: bool = False",
+                                   "str",
+                                   R"doc(The page as a self-contained SVG document.
+
+One user unit per point; text stays text with its faces embedded as web
+fonts; markers are defined once and instanced; images are embedded as PNG.
+Runs without the interpreter lock.
+
+Parameters
+----------
+dpi : float
+    Pixels per inch for embedded images: larger images are downsampled to
+    it, images under 72 pixels per inch upsampled to it (200 when not a
+    positive finite number).
+text_as_paths : bool
+    Draw text from glyph outlines, each defined once and placed with
+    <use>, and embed no fonts: for viewers that ignore web fonts.
+subset_fonts : bool
+    Embed each face cut down to the characters the document uses, with
+    the tables a browser shapes them with.
+
+Returns
+-------
+str
+    The SVG document.)doc"};
 
 }  // namespace cv::py

@@ -1,6 +1,4 @@
-#include "python/args.h"
-
-#include <sys/mman.h>
+#include "python/convert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,28 +84,17 @@ void copy_doubles(const double* from, size_t n, double* to) {
   });
 }
 
-// The buffer fast path: a native, aligned, one-dimensional, C-contiguous float64 buffer.
-// Returns 1 when it converted, 0 to fall back to the sequence path, -1 on error.
+// Any numeric buffer (any dimension, dtype or byte order), copied in row-major order.
+// Returns 1 when it converted, 0 to fall back to the sequence path.
 int f64_from_buffer(PyObject* o, F64Data& out) {
-  if (!PyObject_CheckBuffer(o)) return 0;
-  Py_buffer view;
-  if (PyObject_GetBuffer(o, &view, PyBUF_FULL_RO) < 0) {
-    PyErr_Clear();
-    return 0;
+  NumericBuffer buffer;
+  if (!buffer.open(o)) return 0;
+  decltype(F64Data::values) values(buffer.size());
+  if (const double* doubles = buffer.contiguous_doubles()) {
+    copy_doubles(doubles, values.size(), values.data());
+  } else {
+    buffer.copy_to(values.data());
   }
-  const char* format = view.format ? view.format : "B";
-  bool native_double = std::strcmp(format, "d") == 0 || std::strcmp(format, "@d") == 0 ||
-                       std::strcmp(format, "=d") == 0;
-  bool qualifies = view.shape && view.strides && view.itemsize == 8 && native_double &&
-                   reinterpret_cast<uintptr_t>(view.buf) % 8 == 0 && view.ndim == 1 &&
-                   PyBuffer_IsContiguous(&view, 'C');
-  if (!qualifies) {
-    PyBuffer_Release(&view);
-    return 0;
-  }
-  decltype(F64Data::values) values(size_t(view.len) / 8);
-  copy_doubles(static_cast<const double*>(view.buf), values.size(), values.data());
-  PyBuffer_Release(&view);
   out.values = std::move(values);
   return 1;
 }
@@ -154,22 +141,6 @@ bool step_byte(PyObject* item, void* ctx) {
 }
 
 }  // namespace
-
-void* allocate_array_bytes(size_t bytes) {
-  constexpr size_t kHugePage = size_t(1) << 21;
-  if (bytes < 2 * kHugePage) {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-  }
-  size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (!p) throw std::bad_alloc();
-  madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
-  return p;
-}
-
-void free_array_bytes(void* p) noexcept { std::free(p); }
 
 void set_type_mismatch(PyObject* o, const char* expected) {
   if (o == Py_None) {
@@ -270,11 +241,26 @@ bool convert(PyObject* o, F64Data& out) {
   int fast = f64_from_buffer(o, out);
   if (fast != 0) return fast > 0;
   decltype(F64Data::values) values;
-  Py_ssize_t hint = PyUnicode_Check(o) ? -1 : PyObject_LengthHint(o, 0);
-  if (hint < 0) PyErr_Clear();
-  if (hint > 0) values.reserve(size_t(hint));
+  // Only a list or tuple proves its length by holding its items; any other length is a claim,
+  // so the values grow as they arrive.
+  if (PyList_Check(o) || PyTuple_Check(o)) values.reserve(size_t(PySequence_Fast_GET_SIZE(o)));
   if (!for_each_item(o, step_double, &values, nullptr)) return false;
   out.values = std::move(values);
+  return true;
+}
+
+bool convert(PyObject* o, F64View& out) {
+  if (out.buffer_.open(o)) {
+    if (const double* doubles = out.buffer_.contiguous_doubles()) {
+      out.data_ = doubles;
+      out.size_ = out.buffer_.size();
+      return true;
+    }
+    out.buffer_.release();
+  }
+  if (!convert(o, out.copy_)) return false;
+  out.data_ = out.copy_.data();
+  out.size_ = out.copy_.size();
   return true;
 }
 
@@ -295,6 +281,29 @@ bool convert(PyObject* o, ByteList& out) {
   return true;
 }
 
+bool convert(PyObject* o, ColorList& out) {
+  NumericBuffer buffer;
+  if (buffer.open(o) && buffer.holds_bytes()) {
+    const size_t n = buffer.size();
+    if (n % 4 != 0) {
+      PyErr_Format(PyExc_ValueError, "expected 4 bytes (r, g, b, a) per colour, but got %zu bytes",
+                   n);
+      return false;
+    }
+    std::vector<double> values(n);
+    buffer.copy_to(values.data());
+    std::vector<Color> colors(n / 4);
+    for (size_t i = 0; i < colors.size(); ++i) {
+      const double* c = &values[4 * i];
+      colors[i] = {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])};
+    }
+    out.colors = std::move(colors);
+    return true;
+  }
+  buffer.release();
+  return convert(o, out.colors);
+}
+
 bool convert(PyObject* o, Color& out) {
   std::array<uint8_t, 4> rgba;
   if (!convert(o, rgba)) return false;
@@ -307,87 +316,6 @@ bool convert(PyObject* o, Point& out) {
   if (!convert(o, xy)) return false;
   out = {xy[0], xy[1]};
   return true;
-}
-
-Signature::Signature(const char* function, std::vector<const char*> names, size_t required)
-    : function_(function), names_(std::move(names)), required_(std::min(required, names_.size())) {}
-
-bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
-                     BoundArgs& out) const {
-  out.sig_ = this;
-  out.slots_.fill(nullptr);
-  size_t n = names_.size();
-  if (size_t(nargs) > n) {
-    if (required_ == n) {
-      PyErr_Format(PyExc_TypeError, "%s() takes exactly %zu argument%s (%zd given)", function_, n,
-                   n == 1 ? "" : "s", nargs);
-    } else {
-      PyErr_Format(PyExc_TypeError, "%s() takes at most %zu argument%s (%zd given)", function_, n,
-                   n == 1 ? "" : "s", nargs);
-    }
-    return false;
-  }
-  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[size_t(i)] = args[i];
-  Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-  for (Py_ssize_t k = 0; k < nkw; ++k) {
-    PyObject* key = PyTuple_GET_ITEM(kwnames, k);
-    size_t slot = n;
-    for (size_t i = 0; i < n; ++i) {
-      if (PyUnicode_CompareWithASCIIString(key, names_[i]) == 0) {
-        slot = i;
-        break;
-      }
-    }
-    if (slot == n) {
-      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function_, key);
-      return false;
-    }
-    if (out.slots_[slot]) {
-      PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position (%zu)",
-                   function_, names_[slot], slot + 1);
-      return false;
-    }
-    out.slots_[slot] = args[nargs + k];
-  }
-  for (size_t i = 0; i < required_; ++i) {
-    if (!out.slots_[i]) {
-      PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zu)", function_,
-                   names_[i], i + 1);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool BoundArgs::prefix_error(size_t i) const {
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  if (type != PyExc_TypeError) {
-    PyErr_Restore(type, value, traceback);
-    return false;
-  }
-  PyErr_NormalizeException(&type, &value, &traceback);
-  PyObject* text = value ? PyObject_Str(value) : nullptr;
-  if (!text) {
-    PyErr_Clear();
-    text = PyUnicode_FromString("");
-  }
-  PyObject* cause = value ? PyException_GetCause(value) : nullptr;  // new reference or NULL
-  PyObject* message = PyUnicode_FromFormat("argument '%s': %U", sig_->name(i), text);
-  PyObject* wrapped = message ? PyObject_CallOneArg(PyExc_TypeError, message) : nullptr;
-  Py_XDECREF(message);
-  Py_XDECREF(text);
-  Py_XDECREF(type);
-  Py_XDECREF(value);
-  Py_XDECREF(traceback);
-  if (!wrapped) {
-    Py_XDECREF(cause);
-    return false;
-  }
-  if (cause) PyException_SetCause(wrapped, cause);  // steals `cause`
-  PyErr_SetObject(PyExc_TypeError, wrapped);
-  Py_DECREF(wrapped);
-  return false;
 }
 
 }  // namespace cv::py

@@ -58,13 +58,10 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZERS := fuzz_math fuzz_scene fuzz_fonts fuzz_images fuzz_numbers
 # Longest input per harness: font files need room, the others are programs or strings.
-FUZZ_MAX_LEN_fuzz_fonts := 65536
-FUZZ_MAX_LEN_fuzz_scene := 16384
-FUZZ_MAX_LEN_fuzz_images := 16384
-FUZZ_MAX_LEN_fuzz_math := 4096
-FUZZ_MAX_LEN_fuzz_numbers := 8192
+FUZZ_MAX_LEN := fuzz_fonts=65536 fuzz_scene=16384 fuzz_images=16384 fuzz_math=4096 \
+	fuzz_numbers=8192
 FUZZ_FLAGS = -rss_limit_mb=2560 -malloc_limit_mb=1024 -timeout=30 -print_final_stats=1 \
-	-max_len=$(FUZZ_MAX_LEN_$(1))
+	-max_len=$$(for e in $(FUZZ_MAX_LEN); do [ "$${e%%=*}" = $$f ] && echo $${e\#*=}; done)
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCV_FUZZ=ON -DCV_BUILD_TESTS=OFF \
@@ -76,7 +73,7 @@ fuzz: fuzz-build
 	@status=0; for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/findings fuzz/corpus/$$f; \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  $(FUZZ_BUILD)/fuzz/$$f $(call FUZZ_FLAGS,$$f) -max_total_time=$(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/fuzz/$$f $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$f- \
 	    $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f $(FUZZ_BUILD)/seeds/$$f \
 	    > $(FUZZ_BUILD)/$$f.log 2>&1 || { status=1; tail -60 $(FUZZ_BUILD)/$$f.log; }; \
@@ -88,7 +85,7 @@ fuzz: fuzz-build
 fuzz-merge: fuzz-build
 	@for f in $(FUZZERS); do \
 	  mkdir -p fuzz/corpus/$$f.new; \
-	  $(FUZZ_BUILD)/fuzz/$$f $(call FUZZ_FLAGS,$$f) -merge=1 fuzz/corpus/$$f.new \
+	  $(FUZZ_BUILD)/fuzz/$$f $(FUZZ_FLAGS) -merge=1 fuzz/corpus/$$f.new \
 	    fuzz/corpus/$$f $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/seeds/$$f > $(FUZZ_BUILD)/$$f.merge.log 2>&1 \
 	    || { tail -30 $(FUZZ_BUILD)/$$f.merge.log; exit 1; }; \
 	  rm -rf fuzz/corpus/$$f && mv fuzz/corpus/$$f.new fuzz/corpus/$$f; \

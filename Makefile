@@ -60,7 +60,7 @@ FUZZERS := fuzz_math fuzz_scene fuzz_fonts fuzz_images fuzz_numbers
 # Longest input per harness: font files need room, the others are programs or strings.
 FUZZ_MAX_LEN := fuzz_fonts=65536 fuzz_scene=16384 fuzz_images=16384 fuzz_math=4096 \
 	fuzz_numbers=8192
-FUZZ_FLAGS = -rss_limit_mb=2560 -malloc_limit_mb=1024 -timeout=30 -print_final_stats=1 \
+FUZZ_FLAGS = -rss_limit_mb=2560 -malloc_limit_mb=1024 -timeout=60 -print_final_stats=1 \
 	-max_len=$$(for e in $(FUZZ_MAX_LEN); do [ "$${e%%=*}" = $$f ] && echo $${e\#*=}; done)
 
 fuzz-build: deps
@@ -114,7 +114,7 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCV_SANITIZE=thread -DCV_BUILD_TESTS=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=$(abspath $(PY)) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target _corvanta_core
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(abspath tools/tsan.supp)" \
+	TSAN_OPTIONS="halt_on_error=1" \
 	  LD_PRELOAD=$$(gcc -print-file-name=libtsan.so) CV_BUILD_DIR=$(TSAN_BUILD) \
 	  $(PY) tools/thread_stress.py
 

@@ -14,11 +14,6 @@
 #include "text/shaping.h"
 #include "text/vmetrics.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  cv::fuzz::use_fontless_host();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cv;
   fuzz::Input in(data, size);

@@ -9,11 +9,6 @@
 #include "math/segments.h"
 #include "text/fonts.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  cv::fuzz::use_fontless_host();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cv;
   fuzz::Input in(data, size);

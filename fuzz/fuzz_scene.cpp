@@ -218,11 +218,6 @@ void render_all(const Scene& scene, double dpi, bool transparent, bool tagged) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  cv::fuzz::use_fontless_host();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   double width = in.flag() ? in.number() : in.u8(), height = in.flag() ? in.number() : in.u8();

@@ -1,15 +1,10 @@
-// What every harness shares: reading typed values from the fuzzer's bytes, and a host without
-// fonts so that runs do not depend on the machine's font folders.
+// Reading typed values from the fuzzer's bytes, shared by every harness.
 #pragma once
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -100,19 +95,5 @@ class Input {
   size_t size_;
   size_t at_ = 0;
 };
-
-// Points fontconfig at a configuration that loads and lists no font folders: only the built-in
-// faces exist. Call from LLVMFuzzerInitialize, before anything touches the font database.
-inline void use_fontless_host() {
-  auto dir = std::filesystem::temp_directory_path() / ("cv-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto conf = dir / "fonts.conf";
-  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
-                      << (dir / "cache").string() << "</cachedir></fontconfig>\n";
-  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-  static std::filesystem::path folder;
-  folder = dir;
-  std::atexit([] { std::filesystem::remove_all(folder); });
-}
 
 }  // namespace cv::fuzz

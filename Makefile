@@ -52,7 +52,8 @@ demo: build
 	CV_BUILD_DIR=$(BUILD) $(PY) examples/gallery.py out
 
 # libFuzzer harnesses (fuzz/), each run FUZZ_SECONDS; any crash, leak, sanitizer report or
-# timeout fails the target and leaves its input in build-fuzz/findings/. New inputs go to
+# timeout fails the target and leaves its input in build-fuzz/findings/; inputs that once failed
+# are kept in fuzz/regressions/ and run first. New inputs go to
 # build-fuzz/corpus/; `make fuzz-merge` folds them, minimised, into the committed fuzz/corpus/.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 30
@@ -71,11 +72,11 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@status=0; for f in $(FUZZERS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/findings fuzz/corpus/$$f; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/findings fuzz/corpus/$$f fuzz/regressions/$$f; \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
 	  $(FUZZ_BUILD)/fuzz/$$f $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$f- \
-	    $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f $(FUZZ_BUILD)/seeds/$$f \
+	    $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f fuzz/regressions/$$f $(FUZZ_BUILD)/seeds/$$f \
 	    > $(FUZZ_BUILD)/$$f.log 2>&1 || { status=1; tail -60 $(FUZZ_BUILD)/$$f.log; }; \
 	  if grep -q 'runtime error:' $(FUZZ_BUILD)/$$f.log; then \
 	    status=1; grep 'runtime error:' $(FUZZ_BUILD)/$$f.log | sort | uniq -c; fi; \
@@ -93,8 +94,9 @@ fuzz-merge: fuzz-build
 	done
 
 # The extension and the C++ tests under AddressSanitizer + UndefinedBehaviorSanitizer (gcc), then
-# the whole suite: the interpreter itself is not instrumented, so the runtime is preloaded, and its
-# allocations at exit are not reported as leaks.
+# the whole suite: the interpreter itself is not instrumented, so the runtime is preloaded (with the
+# C++ library, whose exception throwing the runtime intercepts), and its allocations at exit are
+# not reported as leaks.
 ASAN_BUILD := build-asan
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -103,7 +105,7 @@ asan: deps
 	@export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 CV_SANITIZER=address; \
 	status=0; \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure || status=1; \
-	LD_PRELOAD=$$(gcc -print-file-name=libasan.so) CV_BUILD_DIR=$(ASAN_BUILD) \
+	LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so)" CV_BUILD_DIR=$(ASAN_BUILD) \
 	  $(PY) -m pytest tests/python -q -p no:cacheprovider || status=1; \
 	exit $$status
 

@@ -76,8 +76,12 @@ void normalise_rect(const DestRect& r, ImageNode& node) {
 
 ImageNode make_image_node(Bytes rgba, uint32_t width, uint32_t height, const DestRect& rect,
                           bool flip_x, bool flip_y) {
-  size_t row = size_t(width) * 4, need = row * height;
-  if ((flip_x || flip_y) && rgba.size() >= need) {
+  // Only a buffer that holds the whole image is flipped. A size whose byte count overflows, or an
+  // empty image, is held by no buffer: its bytes are stored as they came (and never drawn).
+  size_t row = size_t(width) * 4, need = 0;
+  bool holds = !__builtin_mul_overflow(row, size_t(height), &need) && need > 0 &&
+               rgba.size() >= need;
+  if ((flip_x || flip_y) && holds) {
     Bytes flipped(need);
     for (size_t i = 0; i < height; ++i) {
       const uint8_t* src = rgba.data() + (flip_y ? height - 1 - i : i) * row;

@@ -96,7 +96,8 @@ fuzz-merge: fuzz-build
 # The extension and the C++ tests under AddressSanitizer + UndefinedBehaviorSanitizer (gcc), then
 # the whole suite: the interpreter itself is not instrumented, so the runtime is preloaded (with the
 # C++ library, whose exception throwing the runtime intercepts), and its allocations at exit are
-# not reported as leaks.
+# not reported as leaks. Output is captured at the sys level, so that a sanitizer's report (written
+# to file descriptor 2) reaches the terminal.
 ASAN_BUILD := build-asan
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -106,7 +107,7 @@ asan: deps
 	status=0; \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure || status=1; \
 	LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so)" CV_BUILD_DIR=$(ASAN_BUILD) \
-	  $(PY) -m pytest tests/python -q -p no:cacheprovider || status=1; \
+	  $(PY) -m pytest tests/python -q -p no:cacheprovider --capture=sys || status=1; \
 	exit $$status
 
 # A stress test of the module under ThreadSanitizer: threads rendering, measuring, changing the
@@ -117,7 +118,7 @@ tsan: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=$(abspath $(PY)) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target _corvanta_core
 	TSAN_OPTIONS="halt_on_error=1" \
-	  LD_PRELOAD=$$(gcc -print-file-name=libtsan.so) CV_BUILD_DIR=$(TSAN_BUILD) \
+	  LD_PRELOAD="$$(gcc -print-file-name=libtsan.so) $$(gcc -print-file-name=libstdc++.so)" CV_BUILD_DIR=$(TSAN_BUILD) \
 	  $(PY) tools/thread_stress.py
 
 clean:

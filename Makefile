@@ -10,10 +10,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
 	libharfbuzz-bin libfontconfig-dev fontconfig libtbb-dev libgif-dev libgtest-dev \
-	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils \
+	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils chromium \
 	clang libclang-rt-14-dev
 
-.PHONY: deps apt venv fonts build test bench demo clean fuzz fuzz-build fuzz-merge asan tsan
+.PHONY: deps apt venv fonts build test bench demo docs clean fuzz fuzz-build fuzz-merge asan tsan
 
 deps: apt venv fonts
 
@@ -50,6 +50,10 @@ bench: build
 
 demo: build
 	CV_BUILD_DIR=$(BUILD) $(PY) examples/gallery.py out
+
+# The reference site (reference from the doc strings and stub, guide, gallery) in build/docs.
+docs: build
+	CV_BUILD_DIR=$(BUILD) $(PY) docs/build_site.py $(BUILD)/docs
 
 # libFuzzer harnesses (fuzz/), each run FUZZ_SECONDS; any crash, leak, sanitizer report or
 # timeout fails the target and leaves its input in build-fuzz/findings/; inputs that once failed

@@ -7,15 +7,17 @@
 
 #include "core/result.h"
 #include "input.h"
-#include "pdf/pdf_renderer.h"
-#include "raster/png_scene.h"
-#include "svg/svg_writer.h"
-#include "text/fonts.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "pdf/pdf.h"
+#include "raster/raster.h"
+#include "svg/svg.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cv;
+  using namespace cv::text;
+  using namespace cv::raster;
+  using namespace cv::svg;
+  using namespace cv::pdf;
   fuzz::Input in(data, size);
   uint8_t flags = in.u8();
   Bytes text_bytes = in.bytes(in.u8());

@@ -12,12 +12,14 @@
 #include "core/result.h"
 #include "core/scene_build.h"
 #include "input.h"
-#include "raster/animation.h"
-#include "raster/png_encode.h"
+#include "codec/codec.h"
+#include "raster/raster.h"
 
 namespace {
 
 using namespace cv;
+using namespace cv::codec;
+using namespace cv::raster;
 
 // Sides of images and resampling targets: small, so each run is quick; the refusals of sizes
 // past any buffer are reached through mismatched lengths instead.

@@ -5,12 +5,13 @@
 
 #include "core/result.h"
 #include "input.h"
-#include "math/build_layout.h"
+#include "math/math.h"
 #include "math/segments.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cv;
+  using namespace cv::text;
   fuzz::Input in(data, size);
   static const char* const kSelectors[] = {"body", "bold", "italic", "bold italic", "oblique",
                                            "math"};
@@ -25,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)math::split_segments(text);
   try {
     MathFonts fonts = math_fonts_for(selector);
-    math::Layout layout = math::build_layout(fonts, text, font_size);
+    math::Box box = math::string_box(fonts, text, font_size);
     (void)math::unknown_commands(fonts, text, font_size);
-    (void)math::layout_nodes(layout, 5, 50, Color{0, 0, 0, 255});
+    (void)math::box_nodes(box, 5, 50, Color{0, 0, 0, 255});
   } catch (const InternalFailure&) {
     // Entry points raise these as the internal-failure exception; the process lives on.
   }

@@ -4,21 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "color/interp.h"
-#include "color/lut.h"
+#include "color/color.h"
 #include "core/result.h"
 #include "core/scale.h"
-#include "data/binning.h"
-#include "data/contour.h"
-#include "data/kde.h"
-#include "data/ranges.h"
+#include "data/data.h"
 #include "input.h"
-#include "layout/figure_layout.h"
-#include "layout/nice_ticks.h"
+#include "layout/layout.h"
 
 namespace {
 
 using namespace cv;
+using namespace cv::color;
+using namespace cv::data;
+using namespace cv::layout;
 
 // Output sizes follow from counts in the input; these keep each run's arrays to a few MB (the
 // entry points allow up to 4 GB, which the fuzzer's memory limit does not).
@@ -46,7 +44,7 @@ void ticks(fuzz::Input& in) {
   (void)nice_ticks(lo, hi, in.flag() ? in.u8() : in.u16());
 }
 
-void layout(fuzz::Input& in) {
+void figure(fuzz::Input& in) {
   FigureSpec fig;
   fig.width = in.number(), fig.height = in.number();
   fig.nrows = in.count(64), fig.ncols = in.count(64);
@@ -119,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (in.u8() % 7) {
       case 0: stops(in); break;
       case 1: ticks(in); break;
-      case 2: layout(in); break;
+      case 2: figure(in); break;
       case 3: ranges(in); break;
       case 4: binning(in); break;
       case 5: kde(in); break;

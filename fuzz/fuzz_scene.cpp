@@ -11,16 +11,19 @@
 #include "core/scene_build.h"
 #include "core/xform.h"
 #include "input.h"
-#include "math/build_layout.h"
-#include "pdf/pdf_renderer.h"
-#include "raster/png_scene.h"
-#include "svg/svg_writer.h"
-#include "text/fonts.h"
-#include "text/shaping.h"
+#include "math/math.h"
+#include "pdf/pdf.h"
+#include "raster/raster.h"
+#include "svg/svg.h"
+#include "text/text.h"
 
 namespace {
 
 using namespace cv;
+using namespace cv::text;
+using namespace cv::raster;
+using namespace cv::svg;
+using namespace cv::pdf;
 
 // Lengths the harness allows: enough for every code path, small enough for thousands of runs a
 // second. Group nesting is held well below what recursive walks of the tree could meet.
@@ -99,8 +102,8 @@ void add_math(fuzz::Input& in, SceneBuilder& b) {
   float x = in.number_f(), y = in.number_f(), size = in.number_f();
   std::string text = in.text(kMaxText), font = in.option(kFonts);
   Color c = color(in);
-  math::Layout layout = math::build_layout(math_fonts_for(font), text, size);
-  for (Node& node : math::layout_nodes(layout, x, y, c)) b.push_node(std::move(node));
+  math::Box box = math::string_box(math_fonts_for(font), text, size);
+  for (Node& node : math::box_nodes(box, x, y, c)) b.push_node(std::move(node));
 }
 
 void add_image(fuzz::Input& in, SceneBuilder& b) {

@@ -44,7 +44,7 @@ Draw Draw::stroke(Path path, double width) {
   return d;
 }
 
-void Hbuild::place(const Layout& box, double dx, double dy) {
+void BoxBuilder::place(const Box& box, double dx, double dy) {
   for (const Draw& d : box.draws) {
     draws.push_back(d);
     Draw& moved = draws.back();

@@ -33,7 +33,7 @@ struct GlyphInfo {
   double size = 0;
 };
 
-struct Layout {
+struct Box {
   std::vector<Draw> draws;
   std::optional<GlyphInfo> first, last;
   double width = 0;
@@ -43,10 +43,10 @@ struct Layout {
 };
 
 // Collects drawing elements while boxes are placed side by side or stacked.
-struct Hbuild {
+struct BoxBuilder {
   std::vector<Draw> draws;
   // Appends the elements of `box` moved by (dx, dy).
-  void place(const Layout& box, double dx, double dy);
+  void place(const Box& box, double dx, double dy);
   void fill(Path path) { draws.push_back(Draw::fill(std::move(path))); }
   void stroke(Path path, double width) { draws.push_back(Draw::stroke(std::move(path), width)); }
 };

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/scene.h"
-#include "text/open_face.h"
+#include "text/text.h"
 
 namespace cv::math {
 
@@ -49,7 +49,7 @@ class MathFont {
 
  private:
   FontData data_;
-  std::shared_ptr<const OpenFace> face_;
+  std::shared_ptr<const text::OpenFace> face_;
   bool has_math_ = false;
 };
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "data/ranges.h"
+#include "data/data.h"
 
 namespace cv::py {
 
 namespace {
 
-PyObject* bounds_to_py(const std::optional<Bounds>& b) {
+PyObject* bounds_to_py(const std::optional<data::Bounds>& b) {
   if (!b) Py_RETURN_NONE;
   return to_py_tuple(b->min, b->max);
 }
@@ -18,7 +18,7 @@ template <auto Scan>
 PyObject* single_range(const Signature& sig, PyObject* const* args, Py_ssize_t nargs,
                        PyObject* kwnames) {
   BoundArgs a;
-  F64Data values;
+  F64View values;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values)) return nullptr;
   return bounds_to_py(Scan(values.data(), values.size()));
 }
@@ -26,37 +26,37 @@ PyObject* single_range(const Signature& sig, PyObject* const* args, Py_ssize_t n
 }  // namespace
 
 CV_ENTRY(py_data_range) {
-  static const Signature sig("data_range", {"values"});
-  return single_range<data_range>(sig, args, nargs, kwnames);
+  static const Signature sig(DATA_RANGE);
+  return single_range<data::data_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_positive_range) {
-  static const Signature sig("positive_range", {"values"});
-  return single_range<positive_range>(sig, args, nargs, kwnames);
+  static const Signature sig(POSITIVE_RANGE);
+  return single_range<data::positive_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_paired_range) {
-  static const Signature sig("paired_range", {"xs", "ys"});
+  static const Signature sig(PAIRED_RANGE);
   BoundArgs a;
-  F64Data xs, ys;
+  F64View xs, ys;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys)) return nullptr;
-  auto r = paired_range(xs.data(), ys.data(), std::min(xs.size(), ys.size()));
+  auto r = data::paired_range(xs.data(), ys.data(), std::min(xs.size(), ys.size()));
   if (!r) Py_RETURN_NONE;
   return to_py_tuple(to_py_tuple(r->first.min, r->first.max),
                      to_py_tuple(r->second.min, r->second.max));
 }
 
 CV_ENTRY(py_offset_range) {
-  static const Signature sig("offset_range", {"values", "offsets", "two_sided"}, 2);
+  static const Signature sig(OFFSET_RANGE);
   BoundArgs a;
-  F64Data values, offsets;
-  bool two_sided = true;
+  F64View values, offsets;
+  bool two_sided;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, offsets) ||
-      !a.convert_or(2, two_sided)) {
+      !a.convert(2, two_sided)) {
     return nullptr;
   }
-  return bounds_to_py(offset_range(values.data(), offsets.data(),
-                                   std::min(values.size(), offsets.size()), two_sided));
+  return bounds_to_py(data::offset_range(values.data(), offsets.data(),
+                                         std::min(values.size(), offsets.size()), two_sided));
 }
 
 }  // namespace cv::py

@@ -1,9 +1,7 @@
 #include "python/api_text.h"
 
 #include "python/scene_object.h"
-#include "text/fonts.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::py {
 
@@ -18,46 +16,48 @@ PyObject* with_vmetrics(const Signature& sig, PyObject* self, PyObject* const* a
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
   float size = 0;
-  std::string font = "body";
-  if (!a.convert(0, size) || !a.convert_or(1, font)) return nullptr;
-  return guarded([&] { return build(font_vmetrics(font_for_kind(font), size)); });
+  std::string font;
+  if (!a.convert(0, size) || !a.convert(1, font)) return nullptr;
+  return guarded([&] { return build(text::font_vmetrics(text::font_for_kind(font), size)); });
 }
 
 }  // namespace
 
 CV_ENTRY(py_scene_add_text) {
-  static const Signature sig("add_text", {"x", "y", "text", "size", "color", "font"}, 4);
+  static const Signature sig(ADD_TEXT);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   TextNode node;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
   node.color = Color{0, 0, 0, 255};
   if (!a.convert(0, node.x) || !a.convert(1, node.y) || !a.convert(2, text) ||
-      !a.convert(3, size) || !a.convert_or(4, node.color) || !a.convert_or(5, font)) {
+      !a.convert(3, size) || !a.convert(4, node.color) || !a.convert(5, font)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    node.runs = shape_with_fallback(font_for_kind(font), fallback_faces(), text, size);
+    node.runs =
+        text::shape_with_fallback(text::font_for_kind(font), text::fallback_faces(), text, size);
     access.builder().push_node(std::move(node));
     Py_RETURN_NONE;
   });
 }
 
 CV_ENTRY(py_scene_measure_text) {
-  static const Signature sig("measure_text", {"text", "size", "font"}, 2);
+  static const Signature sig(MEASURE_TEXT);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
-  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
+  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert(2, font)) return nullptr;
   return guarded([&] {
     float width = 0;
-    for (const PositionedGlyph& g : shape_text(font_for_kind(font), text, size).glyphs) {
+    for (const PositionedGlyph& g :
+         text::shape_text(text::font_for_kind(font), text, size).glyphs) {
       width += g.advance;
     }
     return to_py(width);
@@ -65,37 +65,37 @@ CV_ENTRY(py_scene_measure_text) {
 }
 
 CV_ENTRY(py_scene_font_vmetrics) {
-  static const Signature sig("font_vmetrics", {"size", "font"}, 1);
-  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+  static const Signature sig(FONT_VMETRICS);
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.ascent, m.descent, m.line_gap);
   });
 }
 
 CV_ENTRY(py_scene_text_decorations) {
-  static const Signature sig("text_decorations", {"size", "font"}, 1);
-  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+  static const Signature sig(TEXT_DECORATIONS);
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.underline_offset, m.underline_thickness, m.strikeout_offset,
                        m.strikeout_thickness);
   });
 }
 
 CV_ENTRY(py_scene_missing_glyphs) {
-  static const Signature sig("missing_glyphs", {"text", "font"}, 1);
+  static const Signature sig(MISSING_GLYPHS);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
-  if (!a.convert(0, text) || !a.convert_or(1, font)) return nullptr;
+  std::string text, font;
+  if (!a.convert(0, text) || !a.convert(1, font)) return nullptr;
   return guarded([&]() -> PyObject* {
-    const std::vector<FontData>& fallbacks = fallback_faces();
+    const std::vector<FontData>& fallbacks = text::fallback_faces();
     Ref result(PyList_New(0));
     if (!result) return nullptr;
-    for (char32_t c : missing_glyphs(font_for_kind(font), text)) {
+    for (char32_t c : text::missing_glyphs(text::font_for_kind(font), text)) {
       bool covered = false;
       for (const FontData& face : fallbacks) {
         // Whitespace never reaches here, so a lone character is missing or mapped.
-        covered = covered || missing_glyphs(face, encode_utf8(c)).empty();
+        covered = covered || text::missing_glyphs(face, text::encode_utf8(c)).empty();
       }
       if (covered) continue;
       Ref item(PyUnicode_FromOrdinal(int(c)));

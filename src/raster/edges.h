@@ -14,7 +14,7 @@
 
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr int32_t kDefaultSlabRows = 32;
 
@@ -29,6 +29,9 @@ struct EdgeSet {
   int32_t slab_rows = kDefaultSlabRows;
   float top = 0, bottom = 0, left = 0, right = 0;  // device bounds of all edges
   bool valid = false;  // false when empty or when a coordinate is not finite
+  // Share of the covered area that is painted: below 1 only for a dashed stroke whose pattern is
+  // too fine to resolve, drawn as its outline at the pattern's coverage.
+  float coverage = 1.0f;
 
   bool binned() const { return !slab_start.empty(); }
   int32_t slab_count() const { return binned() ? int32_t(slab_start.size()) - 1 : 0; }
@@ -47,14 +50,14 @@ struct EdgeLayout {
 };
 
 // Edges of the filled path under `m` (curves flattened in device space).
-EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
+EdgeSet fill_edges(const NormalPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
 
 // Edges of the stroke outline (non-zero fill) of the path under `m`; invalid when the stroke draws
 // nothing.
-EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& stroke,
+EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& stroke,
                      const agg::trans_affine& m, const EdgeLayout& layout);
 
 // An affine in the rasteriser's precision: the scene's f64 matrix rounded to f32 components.
 agg::trans_affine raster_affine(const Affine& t);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -9,7 +9,7 @@
 
 #include "text/builtin_fonts.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -226,4 +226,4 @@ std::optional<FontData> read_face_data(const FaceRecord& face) {
   return FontData{share_bytes(std::move(bytes)), face.index};
 }
 
-}  // namespace cv
+}  // namespace cv::text

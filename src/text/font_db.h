@@ -10,7 +10,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 enum class FaceSlant : uint8_t { Normal, Italic, Oblique };
 
@@ -54,4 +54,4 @@ const FontDb& font_db();
 // be read.
 std::optional<FontData> read_face_data(const FaceRecord& face);
 
-}  // namespace cv
+}  // namespace cv::text

@@ -5,42 +5,42 @@
 #include <vector>
 
 #include "math/box.h"
-#include "math/build_layout.h"
+#include "math/string_box.h"
 #include "text/builtin_fonts.h"
 #include "text/fonts.h"
 
 namespace cv::math::testing {
 
-inline FontData builtin(BuiltinFont font) {
-  auto bytes = builtin_font_bytes(font);
+inline FontData builtin(text::BuiltinFont font) {
+  auto bytes = text::builtin_font_bytes(font);
   return {share_bytes(Bytes(bytes.begin(), bytes.end())), 0};
 }
 
 // The bundle of the "sans" set (Fira Math plus STIX Two Math) or the "stix" set, with Liberation
 // Sans as the body faces.
-inline MathFonts test_fonts(bool stix, bool bold = false, bool italic = false) {
-  static const FontData regular = builtin(BuiltinFont::LiberationSansRegular);
-  static const FontData it = builtin(BuiltinFont::LiberationSansItalic);
-  static const FontData bf = builtin(BuiltinFont::LiberationSansBold);
-  static const FontData bfit = builtin(BuiltinFont::LiberationSansBoldItalic);
-  MathFonts fonts;
+inline text::MathFonts test_fonts(bool stix, bool bold = false, bool italic = false) {
+  static const FontData regular = builtin(text::BuiltinFont::LiberationSansRegular);
+  static const FontData it = builtin(text::BuiltinFont::LiberationSansItalic);
+  static const FontData bf = builtin(text::BuiltinFont::LiberationSansBold);
+  static const FontData bfit = builtin(text::BuiltinFont::LiberationSansBoldItalic);
+  text::MathFonts fonts;
   fonts.body = {regular, it, bf, bfit};
-  fonts.fallbacks = {stix ? stix_math_font() : fira_math_font()};
-  fonts.symbol = math_symbol_font();
-  fonts.math = stix ? stix_math_font() : fira_math_font();
-  if (!stix) fonts.stix_extra = stix_math_font();
+  fonts.fallbacks = {stix ? text::stix_math_font() : text::fira_math_font()};
+  fonts.symbol = text::math_symbol_font();
+  fonts.math = stix ? text::stix_math_font() : text::fira_math_font();
+  if (!stix) fonts.stix_extra = text::stix_math_font();
   fonts.bold = bold;
   fonts.italic = italic;
   fonts.stix = stix;
   return fonts;
 }
 
-inline Layout typeset(const std::string& math, bool stix = false, float size = 10) {
-  return build_layout(test_fonts(stix), "$" + math + "$", size);
+inline Box typeset(const std::string& math, bool stix = false, float size = 10) {
+  return string_box(test_fonts(stix), "$" + math + "$", size);
 }
 
 // The glyph runs of a box whose text is `utf8`, in drawing order.
-inline std::vector<const Draw*> runs_of(const Layout& box, const std::string& utf8) {
+inline std::vector<const Draw*> runs_of(const Box& box, const std::string& utf8) {
   std::vector<const Draw*> found;
   for (const Draw& d : box.draws) {
     if (d.kind == Draw::Kind::Run && d.run.text == utf8) found.push_back(&d);
@@ -48,7 +48,7 @@ inline std::vector<const Draw*> runs_of(const Layout& box, const std::string& ut
   return found;
 }
 
-inline size_t count(const Layout& box, Draw::Kind kind) {
+inline size_t count(const Box& box, Draw::Kind kind) {
   size_t n = 0;
   for (const Draw& d : box.draws) n += d.kind == kind;
   return n;

@@ -7,7 +7,7 @@
 
 #include "text/vmetrics.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 struct StyleCase {
@@ -135,4 +135,4 @@ TEST(FontResolutionDeathTest, ConcurrentFirstUseResolvesEachFaceOnce) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::text

@@ -45,13 +45,15 @@ Layout typeset(Engine& engine, float size) {
 Layout shaped_text_layout(const FontData& face, const std::vector<FontData>& fallbacks,
                           std::string_view text, float size) {
   Layout out;
+  Hbuild build;
   for (GlyphRun& run : shape_with_fallback(face, fallbacks, text, size)) {
     for (const PositionedGlyph& g : run.glyphs) out.width += g.advance;
     VMetrics m = font_vmetrics(run.font, size);
     out.ascent = std::max(out.ascent, double(m.ascent));
     out.depth = std::max(out.depth, double(m.descent));
-    out.draws.push_back(Draw::glyphs(std::move(run)));
+    build.add(Draw::glyphs(std::move(run)));
   }
+  out.drawing = build.finish();
   return out;
 }
 
@@ -79,7 +81,7 @@ Layout build_layout(const MathFonts& fonts, std::string_view text, float size) {
     out.ascent = std::max(out.ascent, piece.ascent);
     out.depth = std::max(out.depth, piece.depth);
   }
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   if (!pieces.empty()) {
     out.first = pieces.front().first;
     out.last = pieces.back().last;
@@ -106,21 +108,21 @@ std::vector<std::string> unknown_commands(const MathFonts& fonts, std::string_vi
 
 std::vector<Node> layout_nodes(const Layout& layout, float x, float y, Color color) {
   std::vector<Node> nodes;
-  nodes.reserve(layout.draws.size());
-  for (const Draw& d : layout.draws) {
-    Color c = d.color.value_or(color);
+  layout.drawing.visit([&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
+    Color c = d.color.value_or(inherited.value_or(color));
     if (d.kind == Draw::Kind::Run) {
       TextNode node;
       node.runs.push_back(d.run);
       // Origins are computed in single precision, like the position handed in.
-      node.x = x + float(d.dx);
-      node.y = y + float(d.dy);
+      node.x = x + float(d.dx + dx);
+      node.y = y + float(d.dy + dy);
       node.color = c;
       nodes.emplace_back(std::move(node));
-      continue;
+      return;
     }
     PathNode node;
     node.path = d.path;
+    translate_path(node.path, dx, dy);
     translate_path(node.path, x, y);
     if (d.kind == Draw::Kind::Fill) {
       node.fill = c;
@@ -128,7 +130,7 @@ std::vector<Node> layout_nodes(const Layout& layout, float x, float y, Color col
       node.stroke = Stroke{c, d.stroke_width, std::nullopt, LineCap::Round, LineJoin::Round};
     }
     nodes.emplace_back(std::move(node));
-  }
+  });
   return nodes;
 }
 

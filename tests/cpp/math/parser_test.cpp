@@ -8,6 +8,7 @@
 namespace cv::math {
 namespace {
 
+using testing::Flat;
 using testing::runs_of;
 using testing::test_fonts;
 using testing::typeset;
@@ -75,7 +76,7 @@ TEST(UnknownCommands, ReportedInOrderAndDrawnAsLetters) {
 
 TEST(Parser, UnknownCommandLeavesItsArgumentsToTheList) {
   // "\sfrac{1}{2}" draws the letters of its name and then the two groups: "sfrac12".
-  Layout box = typeset("\\sfrac{1}{2}");
+  Flat box = typeset("\\sfrac{1}{2}");
   std::string drawn;
   for (const Draw& d : box.draws) drawn += d.run.text;
   EXPECT_EQ(drawn, "sfrac12");
@@ -84,7 +85,7 @@ TEST(Parser, UnknownCommandLeavesItsArgumentsToTheList) {
 
 TEST(Parser, MinusAndAsteriskBecomeMathSigns) {
   for (const char* text : {"a-b", "(-b", "-b", "a*b"}) {
-    Layout box = typeset(text);
+    Flat box = typeset(text);
     bool minus = text[1] == '-' || text[0] == '-';
     EXPECT_EQ(runs_of(box, minus ? "\u2212" : "\u2217").size(), 1u) << text;
     EXPECT_TRUE(runs_of(box, "-").empty() && runs_of(box, "*").empty()) << text;
@@ -106,20 +107,20 @@ TEST(Parser, TextcolorParsesHexColoursOnly) {
       {"\\textcolor{##f00}{x}", std::nullopt},
   };
   for (const Case& c : cases) {
-    Layout box = typeset(c.text);
+    Flat box = typeset(c.text);
     ASSERT_EQ(box.draws.size(), 1u) << c.text;
     EXPECT_EQ(box.draws[0].color, c.expected) << c.text;
   }
   // Inner colours win; a colour box lies beneath its content and does not colour it.
-  Layout nested = typeset("\\textcolor{00f}{a\\textcolor{f00}{b}}");
+  Flat nested = typeset("\\textcolor{00f}{a\\textcolor{f00}{b}}");
   EXPECT_EQ(nested.draws[0].color, (Color{0, 0, 255, 255}));
   EXPECT_EQ(nested.draws[1].color, (Color{255, 0, 0, 255}));
-  Layout boxed = typeset("\\colorbox{0f0}{y}");
+  Flat boxed = typeset("\\colorbox{0f0}{y}");
   ASSERT_EQ(boxed.draws.size(), 2u);
   EXPECT_EQ(boxed.draws[0].kind, Draw::Kind::Fill);
   EXPECT_EQ(boxed.draws[0].color, (Color{0, 255, 0, 255}));
   EXPECT_FALSE(boxed.draws[1].color);
-  Layout plain = typeset("y");
+  Flat plain = typeset("y");
   EXPECT_DOUBLE_EQ(boxed.width, plain.width);
   EXPECT_DOUBLE_EQ(boxed.ascent, plain.ascent);
 }
@@ -127,16 +128,16 @@ TEST(Parser, TextcolorParsesHexColoursOnly) {
 TEST(Parser, MalformedInputStillDraws) {
   for (const char* text : {"{x", "x}", "^2", "_", "\\frac{a}", "\\sqrt[3", "\\left(", "\\begin{",
                            "\\textcolor", "x^^", "\\left( x \\right", "\\begin{pmatrix}a&b"}) {
-    Layout box = typeset(text);
+    Flat box = typeset(text);
     EXPECT_GE(box.width, 0) << text;
     EXPECT_GE(box.ascent + box.depth, 0) << text;
   }
   // A script with nothing before it attaches to an empty box.
-  Layout lone = typeset("^2");
+  Flat lone = typeset("^2");
   EXPECT_EQ(runs_of(lone, "2").size(), 1u);
   EXPECT_LT(runs_of(lone, "2")[0]->dy, 0);
   // Nesting far deeper than any formula neither exhausts the stack nor loses characters.
-  Layout deep = typeset(std::string(20000, '{') + "x");
+  Flat deep = typeset(std::string(20000, '{') + "x");
   EXPECT_EQ(runs_of(deep, "x").size(), 1u);
   EXPECT_EQ(runs_of(deep, "{").size(), 20000u - Engine::MAX_NESTING);
   // "\sqrt[" with no "]" takes the "[" as the radicand.

@@ -353,7 +353,11 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       Arg a = read_arg(e, p, end);
       Arg b = read_arg(e, a.next, end);
       bool ruled = ascii != "binom";
-      Layout fraction = make_fraction(e, child(a), child(b), size, ruled);
+      // Numerator first: parsing records unknown commands, and arguments of one call are
+      // evaluated in no fixed order.
+      Layout num = child(a);
+      Layout den = child(b);
+      Layout fraction = make_fraction(e, num, den, size, ruled);
       if (ruled) return {ordinary(std::move(fraction)), b.next};
       return {Item{make_delim(e, fraction, '(', ')', size), false, Limits::Auto, AtomClass::Inner},
               b.next};

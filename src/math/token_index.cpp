@@ -36,8 +36,10 @@ TokenIndex::TokenIndex(const std::u32string& text) {
     if (c == '\\') {
       // The same reading as the parser's: a run of ASCII letters, or any one character.
       size_t at = pos + 1;
-      size_t stop = at < n && is_ascii_letter(text[at]) ? at : std::min(at + 1, n);
-      while (stop < n && is_ascii_letter(text[stop])) ++stop;
+      size_t stop = std::min(at + 1, n);
+      if (at < n && is_ascii_letter(text[at])) {
+        while (stop < n && is_ascii_letter(text[stop])) ++stop;
+      }
       next = stop;
       for (size_t p = pos + 1; p < next; ++p) left_right_.depth[p] = lr, begin_end_.depth[p] = be;
       left_right_.depth[pos] = lr, begin_end_.depth[pos] = be;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "math/engine.h"
 #include "math/segments.h"
 #include "math/tables.h"
@@ -64,6 +66,10 @@ TEST(UnknownCommands, ReportedInOrderAndDrawnAsLetters) {
       {"$\\{ \\} \\| \\% \\& \\_ \\# \\\\ \\vert \\lbrace \\end{x}$",
        {"{", "}", "|", "%", "&", "_", "#", "\\", "vert", "lbrace", "end"}},
       {"$x\\", {""}},  // a backslash at the very end: an empty name
+      // Every construct with several arguments reads them in the order they are written.
+      {"$\\frac{\\a}{\\b}\\binom{\\c}{\\d}\\sqrt[\\e]{\\f}\\colorbox{0f0}{\\g}x_{\\h}^{\\i}"
+       "\\begin{matrix}\\j & \\k \\\\ \\l\\end{matrix}$",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
       {"\\foo \\bar no math", {}},
       {"$\\alpha \\sum \\sin \\operatorname{tr} \\, \\mathbb{R} \\text{a} \\sqrt[3]{x}$", {}},
       {"$\\left( x \\right] \\right) \\begin{foo} a & b \\\\ c \\end{bar} \\displaystyle$", {}},
@@ -142,6 +148,38 @@ TEST(Parser, MalformedInputStillDraws) {
   EXPECT_EQ(runs_of(deep, "{").size(), 20000u - Engine::MAX_NESTING);
   // "\sqrt[" with no "]" takes the "[" as the radicand.
   EXPECT_EQ(runs_of(typeset("\\sqrt[x"), "[").size(), 1u);
+}
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Parser, LongChainsAndDeepNestingKeepEveryCharacter) {
+  const size_t n = 50000;
+  // Script chains without braces: every link adds the same width, however long the chain.
+  for (const char* link : {"x_", "x^", "{x}_"}) {
+    double w1 = typeset(repeat(link, 1000)).width, w2 = typeset(repeat(link, 2000)).width;
+    Flat chain = typeset(repeat(link, n));
+    EXPECT_NEAR(chain.width - w2, (w2 - w1) * double(n - 2000) / 1000, 1e-6 * chain.width) << link;
+    EXPECT_EQ(runs_of(chain, "x").size(), n) << link;
+    // The scene nodes of a chain n deep.
+    EXPECT_EQ(layout_nodes(chain, 0, 0, Color{0, 0, 0, 255}).size(), chain.draws.size()) << link;
+  }
+  // Nesting past the depth limit is set flat: nothing is lost.
+  Flat braces = typeset(repeat("x^{", n) + "x" + repeat("}", n));
+  EXPECT_EQ(runs_of(braces, "x").size(), n + 1);
+  Flat radicals = typeset(repeat("\\sqrt[", n));
+  EXPECT_EQ(runs_of(radicals, "[").size(), n);
+  for (const char* open : {"\\left(", "\\begin{matrix}", "\\begin{matrix}{}&"}) {
+    Flat box = typeset(repeat(open, n) + "y");
+    EXPECT_EQ(runs_of(box, "y").size(), 1u) << open;
+    EXPECT_TRUE(std::isfinite(box.width) && box.width > 0) << open;
+  }
+  std::string unknown = "$";
+  unknown += repeat("\\foo", n);
+  EXPECT_EQ(unknown_commands(test_fonts(false), unknown, 10).size(), n);
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ void Hbuild::place(const Drawing& drawing, double dx, double dy) {
   if (!drawing.empty()) entries_.push_back({drawing.node_, dx, dy});
 }
 
-void Hbuild::add(Draw element) { entries_.push_back({Drawing::of(std::move(element)).node_, 0, 0}); }
+void Hbuild::add(Draw element) {
+  entries_.push_back({Drawing::of(std::move(element)).node_, 0, 0});
+}
 
 Drawing Hbuild::finish() {
   if (entries_.empty()) return {};

@@ -108,29 +108,30 @@ std::vector<std::string> unknown_commands(const MathFonts& fonts, std::string_vi
 
 std::vector<Node> layout_nodes(const Layout& layout, float x, float y, Color color) {
   std::vector<Node> nodes;
-  layout.drawing.visit([&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
-    Color c = d.color.value_or(inherited.value_or(color));
-    if (d.kind == Draw::Kind::Run) {
-      TextNode node;
-      node.runs.push_back(d.run);
-      // Origins are computed in single precision, like the position handed in.
-      node.x = x + float(d.dx + dx);
-      node.y = y + float(d.dy + dy);
-      node.color = c;
-      nodes.emplace_back(std::move(node));
-      return;
-    }
-    PathNode node;
-    node.path = d.path;
-    translate_path(node.path, dx, dy);
-    translate_path(node.path, x, y);
-    if (d.kind == Draw::Kind::Fill) {
-      node.fill = c;
-    } else {
-      node.stroke = Stroke{c, d.stroke_width, std::nullopt, LineCap::Round, LineJoin::Round};
-    }
-    nodes.emplace_back(std::move(node));
-  });
+  layout.drawing.visit(
+      [&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
+        Color c = d.color.value_or(inherited.value_or(color));
+        if (d.kind == Draw::Kind::Run) {
+          TextNode node;
+          node.runs.push_back(d.run);
+          // Origins are computed in single precision, like the position handed in.
+          node.x = x + float(d.dx + dx);
+          node.y = y + float(d.dy + dy);
+          node.color = c;
+          nodes.emplace_back(std::move(node));
+          return;
+        }
+        PathNode node;
+        node.path = d.path;
+        translate_path(node.path, dx, dy);
+        translate_path(node.path, x, y);
+        if (d.kind == Draw::Kind::Fill) {
+          node.fill = c;
+        } else {
+          node.stroke = Stroke{c, d.stroke_width, std::nullopt, LineCap::Round, LineJoin::Round};
+        }
+        nodes.emplace_back(std::move(node));
+      });
   return nodes;
 }
 

@@ -51,7 +51,11 @@ GlyphRun single_glyph_run(const FontData& font, uint32_t glyph, char32_t c, doub
 
 Engine::Engine(std::u32string text, const MathFonts& fonts, MathFont math,
                std::optional<MathFont> extra)
-    : text_(std::move(text)), index_(text_), fonts_(fonts), math_(std::move(math)), extra_(std::move(extra)) {
+    : text_(std::move(text)),
+      index_(text_),
+      fonts_(fonts),
+      math_(std::move(math)),
+      extra_(std::move(extra)) {
   for (size_t i = 0; i < 4; ++i) body_[i] = MathFont::open(fonts.body[i]);
   symbol_ = MathFont::open(fonts.symbol);
 }
@@ -188,7 +192,8 @@ Layout Engine::centred_on_axis(char32_t c, double size, double min_height, bool 
 }
 
 Drawing Engine::outline(const MathFont& face, uint32_t glyph, double size) const {
-  auto [at, added] = outlines_.try_emplace(GlyphKey{char32_t(glyph), &face == &math_ ? 0 : 1, size});
+  auto [at, added] =
+      outlines_.try_emplace(GlyphKey{char32_t(glyph), &face == &math_ ? 0 : 1, size});
   if (added) at->second = Drawing::of(Draw::fill(face.outline(glyph, size, 0, 0)));
   return at->second;
 }

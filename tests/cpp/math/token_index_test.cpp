@@ -1,9 +1,9 @@
 // The index must answer exactly what reading ahead from the position would find.
+#include "math/token_index.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "math/token_index.h"
 
 namespace cv::math {
 namespace {
@@ -76,9 +76,9 @@ std::vector<size_t> indexed_separators(const TokenIndex& index, const std::u32st
 }
 
 TEST(TokenIndex, AgreesWithReadingAheadOnRandomText) {
-  const std::u32string pieces[] = {U"{",      U"}",     U"&",     U"\\\\", U"\\left", U"\\right",
-                                   U"\\begin", U"\\end", U"]",     U"x",    U" ",      U"\\{",
-                                   U"\\}",    U"\\&",   U"\\]",   U"\\",   U"\\leftx"};
+  const std::u32string pieces[] = {U"{",       U"}",     U"&",   U"\\\\", U"\\left", U"\\right",
+                                   U"\\begin", U"\\end", U"]",   U"x",    U" ",      U"\\{",
+                                   U"\\}",     U"\\&",   U"\\]", U"\\",   U"\\leftx"};
   std::mt19937 rng(7);
   for (int round = 0; round < 400; ++round) {
     std::u32string t;
@@ -94,7 +94,8 @@ TEST(TokenIndex, AgreesWithReadingAheadOnRandomText) {
       EXPECT_EQ(index.closer(TokenIndex::Pair::LeftRight, pos),
                 scan_closer(t, pos, U"left", U"right"))
           << where;
-      EXPECT_EQ(index.closer(TokenIndex::Pair::BeginEnd, pos), scan_closer(t, pos, U"begin", U"end"))
+      EXPECT_EQ(index.closer(TokenIndex::Pair::BeginEnd, pos),
+                scan_closer(t, pos, U"begin", U"end"))
           << where;
       EXPECT_EQ(indexed_separators(index, t, pos), scan_separators(t, pos)) << where;
       EXPECT_EQ(index.next_bracket(pos), std::min(t.find(U']', pos), t.size())) << where;

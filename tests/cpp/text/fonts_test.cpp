@@ -106,9 +106,9 @@ TEST(BuiltinFonts, OnlyTheMathFacesCarryAMathTable) {
   const std::pair<FontData, bool> faces[] = {
       {fira_math_font(), true}, {stix_math_font(), true}, {math_symbol_font(), false}};
   for (const auto& [font, has_math] : faces) {
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data->data()),
-                                     unsigned(font.data->size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                     nullptr);
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(font.data->data()),
+                       unsigned(font.data->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb_face_create(blob, 0);
     EXPECT_GT(hb_face_get_glyph_count(face), 0u);
     EXPECT_EQ(bool(hb_ot_math_has_data(face)), has_math) << font.data->size() << " bytes";

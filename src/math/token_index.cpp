@@ -29,43 +29,40 @@ TokenIndex::TokenIndex(const std::u32string& text) {
   int32_t lr = 0, be = 0;
   auto group = [&] { return open_braces.empty() ? NONE : open_braces.back(); };
   for (size_t pos = 0; pos < n;) {
-    starts_[pos] = true;
-    group_[pos] = group();
-    size_t next = pos + 1;
     char32_t c = text[pos];
+    // The same reading as the parser's: a backslash takes a run of ASCII letters, or any one
+    // character, as its name.
+    size_t at = pos + 1;
+    size_t next = c == '\\' ? std::min(at + 1, n) : at;
+    if (c == '\\' && at < n && is_ascii_letter(text[at])) {
+      while (next < n && is_ascii_letter(text[next])) ++next;
+    }
+    starts_[pos] = true;
+    for (size_t p = pos; p < next; ++p) {
+      group_[p] = group();
+      left_right_.depth[p] = lr, begin_end_.depth[p] = be;
+    }
     if (c == '\\') {
-      // The same reading as the parser's: a run of ASCII letters, or any one character.
-      size_t at = pos + 1;
-      size_t stop = std::min(at + 1, n);
-      if (at < n && is_ascii_letter(text[at])) {
-        while (stop < n && is_ascii_letter(text[stop])) ++stop;
-      }
-      next = stop;
-      for (size_t p = pos + 1; p < next; ++p) left_right_.depth[p] = lr, begin_end_.depth[p] = be;
-      left_right_.depth[pos] = lr, begin_end_.depth[pos] = be;
-      if (name_is(text, at, stop, U"left")) {
+      if (name_is(text, at, next, U"left")) {
         ++lr;
-      } else if (name_is(text, at, stop, U"right")) {
+      } else if (name_is(text, at, next, U"right")) {
         left_right_.at_depth[lr].push_back(uint32_t(pos));
         --lr;
-      } else if (name_is(text, at, stop, U"begin")) {
+      } else if (name_is(text, at, next, U"begin")) {
         ++be;
-      } else if (name_is(text, at, stop, U"end")) {
+      } else if (name_is(text, at, next, U"end")) {
         begin_end_.at_depth[be].push_back(uint32_t(pos));
         --be;
-      } else if (name_is(text, at, stop, U"\\")) {
+      } else if (name_is(text, at, next, U"\\")) {
         separators_[group()].push_back(uint32_t(pos));
       }
-    } else {
-      left_right_.depth[pos] = lr, begin_end_.depth[pos] = be;
-      if (c == '{') {
-        open_braces.push_back(uint32_t(pos));
-      } else if (c == '}' && !open_braces.empty()) {
-        brace_[open_braces.back()] = uint32_t(pos);
-        open_braces.pop_back();
-      } else if (c == '&') {
-        separators_[group()].push_back(uint32_t(pos));
-      }
+    } else if (c == '{') {
+      open_braces.push_back(uint32_t(pos));
+    } else if (c == '}' && !open_braces.empty()) {
+      brace_[open_braces.back()] = uint32_t(pos);
+      open_braces.pop_back();
+    } else if (c == '&') {
+      separators_[group()].push_back(uint32_t(pos));
     }
     pos = next;
   }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "raster/png_encode.h"
+#include "codec/png_encode.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) return 2;
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   cv::Bytes png;
   for (int r = 0; r < repeats; ++r) {
     auto t0 = std::chrono::steady_clock::now();
-    cv::Result<cv::Bytes> encoded = cv::encode_png(pixels, width, height, 72.0);
+    cv::Result<cv::Bytes> encoded = cv::codec::encode_png(pixels, width, height, 72.0);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!encoded.ok()) {

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace cv;
+using namespace cv::raster;
 
 Path polyline(int n, double x0, double x1, double y0, double amp, double freq, uint32_t seed) {
   Path p;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace cv::colormap_data {
+namespace cv::color::colormap_data {
 
 enum class Category : uint8_t {
   PerceptuallyUniform = 0,
@@ -41,4 +41,4 @@ extern const ColormapEntry COLORMAPS[COLORMAP_COUNT];
 extern const uint8_t PALETTE_BYTES[];
 extern const PaletteEntry PALETTES[PALETTE_COUNT];
 
-}  // namespace cv::colormap_data
+}  // namespace cv::color::colormap_data

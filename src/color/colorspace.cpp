@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cv {
+namespace cv::color {
 
 namespace {
 
@@ -286,4 +286,4 @@ double cam16ucs_distance(Rgb8 a, Rgb8 b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-}  // namespace cv
+}  // namespace cv::color

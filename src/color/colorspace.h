@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace cv {
+namespace cv::color {
 
 using Rgb8 = std::array<uint8_t, 3>;
 using Vec3 = std::array<double, 3>;
@@ -39,4 +39,4 @@ Vec3 srgb_to_cam16ucs(Rgb8 rgb);  // (J', M', h in degrees)
 Rgb8 cam16ucs_to_srgb(const Vec3& ucs);
 double cam16ucs_distance(Rgb8 a, Rgb8 b);
 
-}  // namespace cv
+}  // namespace cv::color

@@ -6,7 +6,7 @@
 
 #include "core/quoted.h"
 
-namespace cv {
+namespace cv::color {
 
 namespace {
 
@@ -97,4 +97,4 @@ double perceptual_uniformity(const std::vector<Rgb8>& table) {
   return std::sqrt(squares / double(n - 1)) / mean;
 }
 
-}  // namespace cv
+}  // namespace cv::color

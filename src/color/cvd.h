@@ -8,7 +8,7 @@
 
 #include "color/colorspace.h"
 
-namespace cv {
+namespace cv::color {
 
 enum class CvdKind { Protanopia = 0, Deuteranopia = 1, Tritanopia = 2 };
 
@@ -27,4 +27,4 @@ double cvd_safety_ratio(const std::vector<Rgb8>& table, CvdKind kind);
 // Coefficient of variation of the CAM16-UCS steps between consecutive entries (0 = even steps).
 double perceptual_uniformity(const std::vector<Rgb8>& table);
 
-}  // namespace cv
+}  // namespace cv::color

@@ -6,7 +6,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::color {
 
 namespace {
 
@@ -86,4 +86,4 @@ ColormapTable table_from_stops(std::vector<ColorStop> stops, StopSpace space) {
   return table;
 }
 
-}  // namespace cv
+}  // namespace cv::color

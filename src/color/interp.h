@@ -6,7 +6,7 @@
 
 #include "color/registry.h"
 
-namespace cv {
+namespace cv::color {
 
 struct ColorStop {
   double position;
@@ -22,4 +22,4 @@ StopSpace parse_stop_space(std::string_view name);
 // internal failure (callers always pass some).
 ColormapTable table_from_stops(std::vector<ColorStop> stops, StopSpace space);
 
-}  // namespace cv
+}  // namespace cv::color

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::color {
 
 Result<Bytes> rgba_lut(const std::vector<Rgb8>& table, double alpha) {
   if (table.size() != 256) return value_error("colormap_rgba_lut needs exactly 256 entries");
@@ -42,4 +42,4 @@ void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, u
       chunks, [&](size_t chunk) { run(chunk * MAP_CHUNK, std::min(n, (chunk + 1) * MAP_CHUNK)); });
 }
 
-}  // namespace cv
+}  // namespace cv::color

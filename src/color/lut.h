@@ -10,7 +10,7 @@
 #include "core/scale.h"
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::color {
 
 // 1024 bytes: entry i is (r_i, g_i, b_i, a), a = alpha clamped to [0, 1] in bytes, colours not
 // premultiplied. The table must have exactly 256 entries.
@@ -32,4 +32,4 @@ inline Color entry_color(const ColorMapper& mapper, uint16_t entry) {
   return entry == NO_COLOR ? Color{0, 0, 0, 0} : mapper.entry(uint8_t(entry));
 }
 
-}  // namespace cv
+}  // namespace cv::color

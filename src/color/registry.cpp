@@ -4,7 +4,7 @@
 
 #include "color/colormap_data.h"
 
-namespace cv {
+namespace cv::color {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::vector<std::string_view> list_palettes() {
   return names;
 }
 
-}  // namespace cv
+}  // namespace cv::color

@@ -8,7 +8,7 @@
 
 #include "color/colorspace.h"
 
-namespace cv {
+namespace cv::color {
 
 using ColormapTable = std::array<Rgb8, 256>;
 
@@ -23,4 +23,4 @@ std::vector<std::string_view> list_colormaps(std::optional<std::string_view> cat
 std::optional<std::vector<Rgb8>> categorical_palette(std::string_view name);
 std::vector<std::string_view> list_palettes();
 
-}  // namespace cv
+}  // namespace cv::color

@@ -12,7 +12,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::data {
 
 // a * b + c, or nothing when it does not fit in 64 bits.
 inline std::optional<uint64_t> checked_mul_add(uint64_t a, uint64_t b, uint64_t c) {
@@ -44,4 +44,4 @@ Result<std::vector<T>> filled(std::optional<uint64_t> n, T fill, const std::stri
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::data

@@ -8,9 +8,9 @@
 
 #include "data/alloc.h"
 #include "data/ranges.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::data {
 
 namespace {
 
@@ -287,4 +287,4 @@ Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::data

@@ -9,7 +9,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::data {
 
 struct Histogram {
   std::vector<double> edges;   // bins' + 1 values
@@ -41,4 +41,4 @@ struct HexCell {
 Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n, uint64_t gridsize,
                                     double xlo, double xhi, double ylo, double yhi);
 
-}  // namespace cv
+}  // namespace cv::data

@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::data {
 
 // The shape check shared by both kernels: w * h must fit in 64 bits and `len` must hold that many
 // values (extra values are ignored). `name` is the calling function's.
@@ -62,4 +62,4 @@ struct FilledImage {
 FilledImage contourf_image(const double* values, uint64_t w, uint64_t h, const double* edges,
                            size_t nedges, const Bytes& band_lut, uint64_t upsample);
 
-}  // namespace cv
+}  // namespace cv::data

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "data/contour.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::data {
 
 std::string to_decimal(unsigned __int128 v) {
   std::string digits;
@@ -112,4 +112,4 @@ FilledImage contourf_image(const double* v, uint64_t w, uint64_t h, const double
   return image;
 }
 
-}  // namespace cv
+}  // namespace cv::data

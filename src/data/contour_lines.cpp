@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "data/contour.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::data {
 
 std::optional<Failure> check_grid(size_t len, uint64_t w, uint64_t h, const std::string& name) {
   uint64_t cells;
@@ -247,4 +247,4 @@ std::vector<Polyline> contour_lines(const double* values, uint64_t w, uint64_t h
   return all;
 }
 
-}  // namespace cv
+}  // namespace cv::data

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::data {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::vector<double> gaussian_kde(const std::vector<double>& samples,
   return density;
 }
 
-}  // namespace cv
+}  // namespace cv::data

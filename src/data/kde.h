@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace cv {
+namespace cv::data {
 
 // Scott's rule, pow(n, -0.2) times the population standard deviation; 1.0 when that is not
 // positive (no spread, or NaN in the data). Needs at least one sample.
@@ -14,4 +14,4 @@ double scott_bandwidth(const std::vector<double>& samples);
 std::vector<double> gaussian_kde(const std::vector<double>& samples,
                                  const std::vector<double>& grid, double bandwidth);
 
-}  // namespace cv
+}  // namespace cv::data

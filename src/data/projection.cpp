@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cv {
+namespace cv::data {
 
 namespace {
 
@@ -65,4 +65,4 @@ Projected project3d(const double* xs, const double* ys, const double* zs, size_t
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::data

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace cv {
+namespace cv::data {
 
 using Vec3 = std::array<double, 3>;
 
@@ -39,4 +39,4 @@ struct Projected {
 Projected project3d(const double* xs, const double* ys, const double* zs, size_t n,
                     const ProjectionFrame& frame);
 
-}  // namespace cv
+}  // namespace cv::data

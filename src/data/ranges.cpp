@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cv {
+namespace cv::data {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<Bounds> offset_range(const double* v, const double* o, size_t n, b
   return scan.result();
 }
 
-}  // namespace cv
+}  // namespace cv::data

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-namespace cv {
+namespace cv::data {
 
 struct Bounds {
   double min, max;
@@ -20,4 +20,4 @@ std::optional<std::pair<Bounds, Bounds>> paired_range(const double* xs, const do
 // Over the finite values of v[i] + o[i] and, when two_sided, v[i] - o[i] (difference first).
 std::optional<Bounds> offset_range(const double* v, const double* o, size_t n, bool two_sided);
 
-}  // namespace cv
+}  // namespace cv::data

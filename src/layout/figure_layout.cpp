@@ -6,7 +6,7 @@
 
 #include "layout/tracks.h"
 
-namespace cv {
+namespace cv::layout {
 
 namespace {
 
@@ -93,4 +93,4 @@ Layout solve_layout(const FigureSpec& fig) {
   return layout;
 }
 
-}  // namespace cv
+}  // namespace cv::layout

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace cv {
+namespace cv::layout {
 
 struct Rect {
   double x = 0, y = 0, w = 0, h = 0;  // left, top, width, height
@@ -62,4 +62,4 @@ struct Layout {
 
 Layout solve_layout(const FigureSpec& fig);
 
-}  // namespace cv
+}  // namespace cv::layout

@@ -7,7 +7,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::layout {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::vector<Tick> nice_ticks(double vmin, double vmax, uint64_t max_ticks) {
   return ticks;
 }
 
-}  // namespace cv
+}  // namespace cv::layout

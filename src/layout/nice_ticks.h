@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cv {
+namespace cv::layout {
 
 struct Tick {
   double value;
@@ -35,4 +35,4 @@ std::string format_tick_label(double value, int decimals);
 // (finite ends whose difference overflows).
 std::vector<Tick> nice_ticks(double vmin, double vmax, uint64_t max_ticks);
 
-}  // namespace cv
+}  // namespace cv::layout

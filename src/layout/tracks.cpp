@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-namespace cv {
+namespace cv::layout {
 
 namespace {
 
@@ -39,4 +39,4 @@ Tracks tracks(size_t count, const std::optional<std::vector<double>>& ratios, do
   return result;
 }
 
-}  // namespace cv
+}  // namespace cv::layout

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace cv {
+namespace cv::layout {
 
 struct Tracks {
   std::vector<double> sizes;
@@ -18,4 +18,4 @@ struct Tracks {
 Tracks tracks(size_t count, const std::optional<std::vector<double>>& ratios, double avail,
               double gap);
 
-}  // namespace cv
+}  // namespace cv::layout

@@ -96,15 +96,15 @@ std::vector<Draw> Drawing::flatten() const {
   return out;
 }
 
-void Hbuild::place(const Drawing& drawing, double dx, double dy) {
+void BoxBuilder::place(const Drawing& drawing, double dx, double dy) {
   if (!drawing.empty()) entries_.push_back({drawing.node_, dx, dy});
 }
 
-void Hbuild::add(Draw element) {
+void BoxBuilder::add(Draw element) {
   entries_.push_back({Drawing::of(std::move(element)).node_, 0, 0});
 }
 
-Drawing Hbuild::finish() {
+Drawing BoxBuilder::finish() {
   if (entries_.empty()) return {};
   auto node = std::make_shared<Drawing::Node>();
   node->entries = std::move(entries_);

@@ -48,7 +48,7 @@ class Drawing {
   std::vector<Draw> flatten() const;
 
  private:
-  friend struct Hbuild;
+  friend struct BoxBuilder;
   struct Node;
   struct Entry {
     std::shared_ptr<const Node> inner;
@@ -77,7 +77,7 @@ struct GlyphInfo {
   double size = 0;
 };
 
-struct Layout {
+struct Box {
   Drawing drawing;
   std::optional<GlyphInfo> first, last;
   double width = 0;
@@ -87,10 +87,10 @@ struct Layout {
 };
 
 // Collects drawing elements while boxes are placed side by side or stacked.
-struct Hbuild {
-  Hbuild() { entries_.reserve(4); }
+struct BoxBuilder {
+  BoxBuilder() { entries_.reserve(4); }
   // Adds the elements of `box` moved by (dx, dy), by reference.
-  void place(const Layout& box, double dx, double dy) { place(box.drawing, dx, dy); }
+  void place(const Box& box, double dx, double dy) { place(box.drawing, dx, dy); }
   void place(const Drawing& drawing, double dx, double dy);
   void add(Draw element);
   void fill(Path path) { add(Draw::fill(std::move(path))); }

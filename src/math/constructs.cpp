@@ -36,8 +36,8 @@ double kern(const Engine& e, const std::optional<GlyphInfo>& info, KernCorner co
 
 }  // namespace
 
-Layout assemble(std::vector<Item> items, int level, double size) {
-  Layout out;
+Box assemble(std::vector<Item> items, int level, double size) {
+  Box out;
   if (items.empty()) return out;
   // A binary operator with no operand on one side is an ordinary atom (a leading minus).
   for (size_t i = 0; i < items.size(); ++i) {
@@ -60,7 +60,7 @@ Layout assemble(std::vector<Item> items, int level, double size) {
       items[i].atom = AtomClass::Ord;
     }
   }
-  Hbuild build;
+  BoxBuilder build;
   double x = 0;
   int previous = -1;  // no previous atom
   for (const Item& item : items) {
@@ -86,14 +86,14 @@ Layout assemble(std::vector<Item> items, int level, double size) {
   return out;
 }
 
-Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Layout>& sup,
-                    const std::optional<Layout>& sub, double size, bool display) {
-  const Layout& n = nucleus.box;
+Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Box>& sup,
+                    const std::optional<Box>& sub, double size, bool display) {
+  const Box& n = nucleus.box;
   auto L = [&](C which, double fallback_em) { return e.length(which, fallback_em, size); };
   bool limits = nucleus.limits == Limits::AboveBelow ||
                 (nucleus.atom == AtomClass::Op && nucleus.limits == Limits::Auto && display);
-  Hbuild build;
-  Layout out;
+  BoxBuilder build;
+  Box out;
   if (limits) {
     double w = std::max({n.width, sup ? sup->width : 0.0, sub ? sub->width : 0.0});
     build.place(n, (w - n.width) / 2, 0);
@@ -164,8 +164,7 @@ Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Layout>& 
   return nucleus;
 }
 
-Layout make_fraction(const Engine& e, const Layout& num, const Layout& den, double size,
-                     bool ruled) {
+Box make_fraction(const Engine& e, const Box& num, const Box& den, double size, bool ruled) {
   auto L = [&](C which, double fallback_em) { return e.length(which, fallback_em, size); };
   double axis = e.axis(size);
   double t = ruled ? L(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS, 0.04) : 0;
@@ -177,11 +176,11 @@ Layout make_fraction(const Engine& e, const Layout& num, const Layout& den, doub
                          den.ascent - axis + t / 2 + den_gap);
   double p = 0.12 * size;
   double w = std::max(num.width, den.width) + 2 * p;
-  Hbuild build;
+  BoxBuilder build;
   build.place(num, (w - 2 * p - num.width) / 2 + p, -up);
   build.place(den, (w - 2 * p - den.width) / 2 + p, down);
   if (ruled) build.fill(rect_path(p / 4, -axis - t / 2, w - p / 4, -axis + t / 2));
-  Layout out;
+  Box out;
   out.drawing = build.finish();
   out.width = w;
   out.ascent = up + num.ascent;
@@ -189,8 +188,8 @@ Layout make_fraction(const Engine& e, const Layout& num, const Layout& den, doub
   return out;
 }
 
-Layout make_radical(const Engine& e, const Layout& radicand, const std::optional<Layout>& degree,
-                    double size) {
+Box make_radical(const Engine& e, const Box& radicand, const std::optional<Box>& degree,
+                 double size) {
   auto L = [&](C which, double fallback_em) { return e.length(which, fallback_em, size); };
   double gap = L(HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP, 0.05);
   double t = L(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS, 0.04);
@@ -199,7 +198,7 @@ Layout make_radical(const Engine& e, const Layout& radicand, const std::optional
   const MathFont* face = e.face_for(0x221A, &base);
   uint32_t sign = face->vertical_variant(base, size, radicand.ascent + radicand.depth + gap + t);
   double h = radicand.ascent + gap + t;  // top of the rule
-  Hbuild build;
+  BoxBuilder build;
   double x0 = 0;
   if (degree) {
     double before = L(HB_OT_MATH_CONSTANT_RADICAL_KERN_BEFORE_DEGREE, 0.05);
@@ -218,7 +217,7 @@ Layout make_radical(const Engine& e, const Layout& radicand, const std::optional
   build.place(e.outline(*face, sign, size), x0, dy);
   build.fill(rect_path(x0 + advance, -h, x0 + advance + radicand.width, -(h - t)));
   build.place(radicand, x0 + advance, 0);
-  Layout out;
+  Box out;
   out.drawing = build.finish();
   out.width = x0 + advance + radicand.width;
   out.ascent = h + extra;
@@ -226,15 +225,15 @@ Layout make_radical(const Engine& e, const Layout& radicand, const std::optional
   return out;
 }
 
-Layout make_delim(const Engine& e, const Layout& body, char32_t left, char32_t right, double size) {
+Box make_delim(const Engine& e, const Box& body, char32_t left, char32_t right, double size) {
   if (left == NO_DELIMITER && right == NO_DELIMITER) return body;
   double axis = e.axis(size);
   double target = 2 * std::max({body.ascent - axis, body.depth + axis, 0.0});
   double gap = 0.05 * size;
-  Hbuild build;
-  Layout out;
+  BoxBuilder build;
+  Box out;
   double x = 0;
-  auto add = [&](const Layout& part) {
+  auto add = [&](const Box& part) {
     build.place(part, x, 0);
     x += part.width;
     out.ascent = std::max(out.ascent, part.ascent);
@@ -254,7 +253,7 @@ Layout make_delim(const Engine& e, const Layout& body, char32_t left, char32_t r
   return out;
 }
 
-Layout make_accent(const Layout& arg, Accent accent, double s) {
+Box make_accent(const Box& arg, Accent accent, double s) {
   double w = std::max(0.055 * s, 0.7);
   bool wide =
       accent == Accent::WideHat || accent == Accent::WideTilde || accent == Accent::Overline;
@@ -265,7 +264,7 @@ Layout make_accent(const Layout& arg, Accent accent, double s) {
   double middle = bottom - 0.08 * s;
   double centre = arg.width / 2;
   double left = centre - mark / 2, right = centre + mark / 2;
-  Hbuild build;
+  BoxBuilder build;
   build.place(arg, 0, 0);
   auto poly = [&](std::vector<Point> points) { build.stroke(stroke_poly(points), w); };
   auto dot = [&](double cx) {
@@ -317,14 +316,14 @@ Layout make_accent(const Layout& arg, Accent accent, double s) {
       dot(centre + 0.26 * mark);
       break;
   }
-  Layout out = arg;
+  Box out = arg;
   out.drawing = build.finish();
   out.ascent = arg.ascent + 0.21 * s;
   return out;
 }
 
-Layout make_matrix(const Engine& e, const std::vector<std::vector<Layout>>& rows, bool left_align,
-                   double s) {
+Box make_matrix(const Engine& e, const std::vector<std::vector<Box>>& rows, bool left_align,
+                double s) {
   double col_gap = 0.6 * s, row_gap = 0.35 * s, pad = 0.16 * s;
   size_t columns = 0;
   for (const auto& row : rows) columns = std::max(columns, row.size());
@@ -342,20 +341,20 @@ Layout make_matrix(const Engine& e, const std::vector<std::vector<Layout>>& rows
   if (!rows.empty()) height += double(rows.size() - 1) * row_gap;
   double axis = e.axis(s);
   double y = -axis - height / 2;  // top of the table
-  Hbuild build;
+  BoxBuilder build;
   for (size_t r = 0; r < rows.size(); ++r) {
     double baseline = y + row_ascent[r];
     double x = pad;
     for (size_t c = 0; c < columns; ++c) {
       if (c < rows[r].size()) {
-        const Layout& cell = rows[r][c];
+        const Box& cell = rows[r][c];
         build.place(cell, left_align ? x : x + (col_width[c] - cell.width) / 2, baseline);
       }
       x += col_width[c] + col_gap;
     }
     y = baseline + row_depth[r] + row_gap;
   }
-  Layout out;
+  Box out;
   out.drawing = build.finish();
   out.width = 2 * pad;
   for (double w : col_width) out.width += w;
@@ -365,10 +364,10 @@ Layout make_matrix(const Engine& e, const std::vector<std::vector<Layout>>& rows
   return out;
 }
 
-Layout make_colored(Layout content, Color color, bool box, double size) {
+Box make_colored(Box content, Color color, bool box, double size) {
   if (box) {
     double m = 0.1 * size;
-    Hbuild build;
+    BoxBuilder build;
     build.add(Draw::fill(rect_path(-m, -(content.ascent + m), content.width + m, content.depth + m),
                          color));
     build.place(content, 0, 0);

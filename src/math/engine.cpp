@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::math {
 
@@ -33,7 +32,7 @@ bool is_upright_text_char(char32_t c) {
 
 std::string utf8(std::u32string_view chars) {
   std::string out;
-  for (char32_t c : chars) out += encode_utf8(c);
+  for (char32_t c : chars) out += text::encode_utf8(c);
   return out;
 }
 
@@ -43,13 +42,13 @@ GlyphRun single_glyph_run(const FontData& font, uint32_t glyph, char32_t c, doub
                           double size) {
   GlyphRun run;
   run.glyphs.push_back({0, 0, float(advance), 0, uint16_t(glyph)});
-  run.text = encode_utf8(c);
+  run.text = text::encode_utf8(c);
   run.font = font;
   run.size = float(size);
   return run;
 }
 
-Engine::Engine(std::u32string text, const MathFonts& fonts, MathFont math,
+Engine::Engine(std::u32string text, const text::MathFonts& fonts, MathFont math,
                std::optional<MathFont> extra)
     : text_(std::move(text)),
       index_(text_),
@@ -77,10 +76,10 @@ double Engine::child_size(double size, int level) const {
   return std::max(child, 4.0);
 }
 
-std::optional<Layout> Engine::plain_glyph_box(const MathFont& face, char32_t c, double size) const {
+std::optional<Box> Engine::plain_glyph_box(const MathFont& face, char32_t c, double size) const {
   uint32_t g = face.glyph(c);
   if (g == 0) return std::nullopt;
-  Layout box;
+  Box box;
   double advance = face.advance(g, size);
   GlyphBounds b = face.bounds(g);
   double scale = face.scale(size);
@@ -101,13 +100,13 @@ const MathFont* Engine::face_for(char32_t c, uint32_t* glyph) const {
   return &math_;  // glyph 0: the face's .notdef
 }
 
-Layout Engine::math_glyph_box(char32_t c, double size) const {
+Box Engine::math_glyph_box(char32_t c, double size) const {
   uint32_t g = 0;
   const MathFont* face = face_for(c, &g);
   double advance = face->advance(g, size);
   GlyphBounds b = face->bounds(g);
   double scale = face->scale(size);
-  Layout box;
+  Box box;
   box.drawing = Drawing::of(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size)));
   box.width = advance;
   box.ascent = std::max(b.y_max * scale, 0.0);
@@ -117,15 +116,15 @@ Layout Engine::math_glyph_box(char32_t c, double size) const {
   return box;
 }
 
-Layout Engine::styled_glyph_box(char32_t c, int style, double size) const {
+Box Engine::styled_glyph_box(char32_t c, int style, double size) const {
   auto [at, added] = glyph_boxes_.try_emplace(GlyphKey{c, style, size});
   if (added) at->second = select_styled_glyph(c, style, size);
   return at->second;
 }
 
-Layout Engine::select_styled_glyph(char32_t c, int style, double size) const {
+Box Engine::select_styled_glyph(char32_t c, int style, double size) const {
   if (fonts_.stix) return math_glyph_box(styled_char(c, style), size);
-  auto from_symbol_face = [&]() -> std::optional<Layout> {
+  auto from_symbol_face = [&]() -> std::optional<Box> {
     return symbol_ ? plain_glyph_box(*symbol_, c, size) : std::nullopt;
   };
   if (style >= STYLE_BB) {
@@ -163,8 +162,8 @@ Layout Engine::select_styled_glyph(char32_t c, int style, double size) const {
   return math_glyph_box(styled_char(c, style), size);
 }
 
-Layout Engine::centred_on_axis(char32_t c, double size, double min_height, bool grow,
-                               double axis) const {
+Box Engine::centred_on_axis(char32_t c, double size, double min_height, bool grow,
+                            double axis) const {
   uint32_t base = 0;
   const MathFont* face = face_for(c, &base);
   uint32_t g = grow ? face->vertical_variant(base, size, min_height) : base;
@@ -173,13 +172,13 @@ Layout Engine::centred_on_axis(char32_t c, double size, double min_height, bool 
   // Shifted so that the middle of the ink lies on the axis.
   double dy = (b.y_min + b.y_max) / 2 * scale - axis;
   double advance = face->advance(g, size);
-  Layout box;
+  Box box;
   if (g == base) {
     box.drawing =
         Drawing::of(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size), 0, dy));
   } else {
     // Variants have no character of their own: they are drawn as outlines.
-    Hbuild build;
+    BoxBuilder build;
     build.place(outline(*face, g, size), 0, dy);
     box.drawing = build.finish();
   }
@@ -198,33 +197,33 @@ Drawing Engine::outline(const MathFont& face, uint32_t glyph, double size) const
   return at->second;
 }
 
-Layout Engine::op_glyph(char32_t c, bool display, double size) const {
+Box Engine::op_glyph(char32_t c, bool display, double size) const {
   double min_height = length(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, 1.4, size);
   if (min_height == 0) min_height = 1.4 * size;
   return centred_on_axis(c, size, min_height, display, axis(size));
 }
 
-Layout Engine::stretchy_delim(char32_t c, double size, double target, double axis) const {
+Box Engine::stretchy_delim(char32_t c, double size, double target, double axis) const {
   return centred_on_axis(c, size, target, true, axis);
 }
 
-Layout Engine::text_run(std::u32string_view chars, double size) const {
+Box Engine::text_run(std::u32string_view chars, double size) const {
   const FontData& face = fonts_.body[size_t(fonts_.bold) * 2 + size_t(fonts_.italic)];
-  GlyphRun run = shape_text(face, utf8(chars), float(size));
-  Layout box;
+  GlyphRun run = text::shape_text(face, utf8(chars), float(size));
+  Box box;
   for (const PositionedGlyph& g : run.glyphs) box.width += g.advance;
-  VMetrics m = font_vmetrics(face, float(size));
+  text::VMetrics m = text::font_vmetrics(face, float(size));
   box.ascent = m.ascent;
   box.depth = m.descent;
   box.drawing = Drawing::of(Draw::glyphs(std::move(run)));
   return box;
 }
 
-Layout Engine::upright_run(std::u32string_view chars, double size) const {
-  Hbuild build;
-  Layout box;
+Box Engine::upright_run(std::u32string_view chars, double size) const {
+  BoxBuilder build;
+  Box box;
   for (size_t i = 0; i < chars.size(); ++i) {
-    Layout glyph = styled_glyph_box(chars[i], STYLE_RM, size);
+    Box glyph = styled_glyph_box(chars[i], STYLE_RM, size);
     build.place(glyph, box.width, 0);
     box.width += glyph.width;
     box.ascent = std::max(box.ascent, glyph.ascent);

@@ -13,13 +13,13 @@
 #include "math/math_font.h"
 #include "math/tables.h"
 #include "math/token_index.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::math {
 
 // The parser's unit of output: a laid-out box and how it takes part in spacing and scripts.
 struct Item {
-  Layout box;
+  Box box;
   bool space = false;  // explicit spaces: no inter-atom spacing around them
   Limits limits = Limits::Auto;
   AtomClass atom = AtomClass::Ord;
@@ -28,7 +28,8 @@ struct Item {
 class Engine {
  public:
   // `math` must be the opened `fonts.math`; `extra` the opened `fonts.stix_extra`, if any.
-  Engine(std::u32string text, const MathFonts& fonts, MathFont math, std::optional<MathFont> extra);
+  Engine(std::u32string text, const text::MathFonts& fonts, MathFont math,
+         std::optional<MathFont> extra);
 
   const std::u32string& text() const { return text_; }
   const TokenIndex& index() const { return index_; }
@@ -49,26 +50,26 @@ class Engine {
   // The face that draws c: the math face, else the extra face, else the math face's glyph 0.
   const MathFont* face_for(char32_t c, uint32_t* glyph) const;
 
-  std::optional<Layout> plain_glyph_box(const MathFont& face, char32_t c, double size) const;
-  Layout math_glyph_box(char32_t c, double size) const;
+  std::optional<Box> plain_glyph_box(const MathFont& face, char32_t c, double size) const;
+  Box math_glyph_box(char32_t c, double size) const;
   // Cached per engine: long formulas repeat the same few characters at the same few sizes.
-  Layout styled_glyph_box(char32_t c, int style, double size) const;
-  Layout op_glyph(char32_t c, bool display, double size) const;
-  Layout stretchy_delim(char32_t c, double size, double target, double axis) const;
+  Box styled_glyph_box(char32_t c, int style, double size) const;
+  Box op_glyph(char32_t c, bool display, double size) const;
+  Box stretchy_delim(char32_t c, double size, double target, double axis) const;
   // A glyph's filled outline with its origin at (0, 0), cached: it is placed by reference.
   Drawing outline(const MathFont& face, uint32_t glyph, double size) const;
   // \text{...}: shaped in the body face of the selector's style.
-  Layout text_run(std::u32string_view chars, double size) const;
+  Box text_run(std::u32string_view chars, double size) const;
   // Function names, \operatorname and unknown commands: upright letters side by side.
-  Layout upright_run(std::u32string_view chars, double size) const;
+  Box upright_run(std::u32string_view chars, double size) const;
 
  private:
-  Layout select_styled_glyph(char32_t c, int style, double size) const;
-  Layout centred_on_axis(char32_t c, double size, double min_height, bool grow, double axis) const;
+  Box select_styled_glyph(char32_t c, int style, double size) const;
+  Box centred_on_axis(char32_t c, double size, double min_height, bool grow, double axis) const;
 
   std::u32string text_;
   TokenIndex index_;
-  const MathFonts& fonts_;
+  const text::MathFonts& fonts_;
   std::array<std::optional<MathFont>, 4> body_;  // regular, italic, bold, bold italic
   std::optional<MathFont> symbol_;
   MathFont math_;
@@ -85,7 +86,7 @@ class Engine {
       return std::hash<double>()(k.size) * 31 + (size_t(k.c) << 4 | size_t(k.style));
     }
   };
-  mutable std::unordered_map<GlyphKey, Layout, GlyphKeyHash> glyph_boxes_;
+  mutable std::unordered_map<GlyphKey, Box, GlyphKeyHash> glyph_boxes_;
   // Outlines by face (0 math, 1 extra), glyph and size.
   mutable std::unordered_map<GlyphKey, Drawing, GlyphKeyHash> outlines_;
 };
@@ -109,22 +110,21 @@ std::pair<char32_t, size_t> read_delim(const Engine& e, size_t pos, size_t end);
 std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size_t end, int style,
                                                      int level, double size, bool display);
 // parse_items then assemble.
-Layout parse_list(Engine& e, size_t start, size_t end, int style, int level, double size,
-                  bool display);
+Box parse_list(Engine& e, size_t start, size_t end, int style, int level, double size,
+               bool display);
 
 // Constructs (in constructs.cpp).
-Layout assemble(std::vector<Item> items, int level, double size);
-Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Layout>& sup,
-                    const std::optional<Layout>& sub, double size, bool display);
-Layout make_fraction(const Engine& e, const Layout& num, const Layout& den, double size,
-                     bool ruled);
-Layout make_radical(const Engine& e, const Layout& radicand, const std::optional<Layout>& degree,
-                    double size);
-Layout make_delim(const Engine& e, const Layout& body, char32_t left, char32_t right, double size);
-Layout make_accent(const Layout& arg, Accent accent, double size);
-Layout make_matrix(const Engine& e, const std::vector<std::vector<Layout>>& rows, bool left_align,
-                   double size);
-Layout make_colored(Layout content, Color color, bool box, double size);
+Box assemble(std::vector<Item> items, int level, double size);
+Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Box>& sup,
+                    const std::optional<Box>& sub, double size, bool display);
+Box make_fraction(const Engine& e, const Box& num, const Box& den, double size, bool ruled);
+Box make_radical(const Engine& e, const Box& radicand, const std::optional<Box>& degree,
+                 double size);
+Box make_delim(const Engine& e, const Box& body, char32_t left, char32_t right, double size);
+Box make_accent(const Box& arg, Accent accent, double size);
+Box make_matrix(const Engine& e, const std::vector<std::vector<Box>>& rows, bool left_align,
+                double size);
+Box make_colored(Box content, Color color, bool box, double size);
 std::optional<Color> parse_hex_color(std::u32string_view text);
 
 }  // namespace cv::math

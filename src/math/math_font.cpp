@@ -50,7 +50,7 @@ hb_draw_funcs_t* outline_funcs() {
 }  // namespace
 
 std::optional<MathFont> MathFont::open(const FontData& font) {
-  auto face = open_face_cached(font);
+  auto face = text::open_face_cached(font);
   if (!face) return std::nullopt;
   MathFont f;
   f.data_ = font;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "core/scene.h"
-#include "text/open_face.h"
+#include "text/text.h"
 
 namespace cv::math {
 
@@ -59,7 +59,7 @@ class MathFont {
   };
 
   FontData data_;
-  std::shared_ptr<const OpenFace> face_;
+  std::shared_ptr<const text::OpenFace> face_;
   bool has_math_ = false;
   std::shared_ptr<Memo> memo_;
 };

@@ -176,7 +176,7 @@ std::vector<std::vector<std::pair<size_t, size_t>>> split_cells(const Engine& e,
   return rows;
 }
 
-Item ordinary(Layout box) { return Item{std::move(box), false, Limits::Auto, AtomClass::Ord}; }
+Item ordinary(Box box) { return Item{std::move(box), false, Limits::Auto, AtomClass::Ord}; }
 
 }  // namespace
 
@@ -216,17 +216,17 @@ std::pair<char32_t, size_t> read_delim(const Engine& e, size_t pos, size_t end) 
   return {delimiter(std::u32string_view(&e.text()[pos], 1)).value_or(c), pos + 1};
 }
 
-Layout parse_list(Engine& e, size_t start, size_t end, int style, int level, double size,
-                  bool display) {
+Box parse_list(Engine& e, size_t start, size_t end, int style, int level, double size,
+               bool display) {
   if (e.nesting >= Engine::MAX_NESTING) {
     // One ordinary glyph per character, side by side: what assemble makes of such a list (no
     // spacing between ordinary atoms), without building the items.
-    Layout out;
-    Hbuild build;
+    Box out;
+    BoxBuilder build;
     bool first = true;
     for (size_t pos = start; pos < std::min(end, e.text().size()); ++pos) {
       if (e.text()[pos] == ' ') continue;
-      Layout glyph = e.styled_glyph_box(e.text()[pos], style, size);
+      Box glyph = e.styled_glyph_box(e.text()[pos], style, size);
       build.place(glyph, out.width, 0);
       out.width += glyph.width;
       out.ascent = std::max(out.ascent, glyph.ascent);
@@ -239,7 +239,7 @@ Layout parse_list(Engine& e, size_t start, size_t end, int style, int level, dou
     return out;
   }
   ++e.nesting;
-  Layout out = assemble(parse_items(e, start, end, style, level, size, display), level, size);
+  Box out = assemble(parse_items(e, start, end, style, level, size, display), level, size);
   --e.nesting;
   return out;
 }
@@ -278,11 +278,11 @@ std::vector<Item> parse_items(Engine& e, size_t start, size_t end, int style, in
         nucleus = std::move(items.back());
         items.pop_back();
       }
-      std::optional<Layout> sup, sub;
+      std::optional<Box> sup, sub;
       double script_size = e.child_size(size, level);
       while (pos < end) {
         char32_t sign = t[pos];
-        std::optional<Layout>* slot = sign == '^' ? &sup : sign == '_' ? &sub : nullptr;
+        std::optional<Box>* slot = sign == '^' ? &sup : sign == '_' ? &sub : nullptr;
         if (!slot || slot->has_value()) break;
         Arg arg = read_arg(e, pos + 1, end);
         *slot = parse_list(e, arg.start, arg.end, style, child_level(level), script_size, false);
@@ -325,8 +325,8 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
   if (!ascii.empty() || name.empty()) {
     if (std::optional<Symbol> sym = symbol_command(ascii)) {
       Limits limits = is_integral(sym->code) ? Limits::Beside : Limits::Auto;
-      Layout box = sym->large_operator ? e.op_glyph(sym->code, display, size)
-                                       : e.styled_glyph_box(sym->code, style, size);
+      Box box = sym->large_operator ? e.op_glyph(sym->code, display, size)
+                                    : e.styled_glyph_box(sym->code, style, size);
       return {Item{std::move(box), false, limits, sym->atom}, p};
     }
     if (is_function_name(ascii)) {
@@ -337,7 +337,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       return {Item{e.upright_run(raw(a), size), false, Limits::Auto, AtomClass::Op}, a.next};
     }
     if (std::optional<double> em = space_command(ascii)) {
-      Layout box;
+      Box box;
       box.width = *em * size;
       return {Item{std::move(box), true, Limits::Auto, AtomClass::Ord}, p};
     }
@@ -355,15 +355,15 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       bool ruled = ascii != "binom";
       // Numerator first: parsing records unknown commands, and arguments of one call are
       // evaluated in no fixed order.
-      Layout num = child(a);
-      Layout den = child(b);
-      Layout fraction = make_fraction(e, num, den, size, ruled);
+      Box num = child(a);
+      Box den = child(b);
+      Box fraction = make_fraction(e, num, den, size, ruled);
       if (ruled) return {ordinary(std::move(fraction)), b.next};
       return {Item{make_delim(e, fraction, '(', ')', size), false, Limits::Auto, AtomClass::Inner},
               b.next};
     }
     if (ascii == "sqrt") {
-      std::optional<Layout> degree;
+      std::optional<Box> degree;
       size_t q = skip_spaces(e, p, end);
       if (q < end && t[q] == '[') {
         size_t close = e.index().next_bracket(q + 1);
@@ -384,7 +384,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       char32_t right = NO_DELIMITER;
       size_t next = end;
       if (right_at) std::tie(right, next) = read_delim(e, right_at->second, end);
-      Layout body = parse_list(e, body_start, body_end, style, level, size, display);
+      Box body = parse_list(e, body_start, body_end, style, level, size, display);
       return {Item{make_delim(e, body, left, right, size), false, Limits::Auto, AtomClass::Inner},
               next};
     }
@@ -396,7 +396,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
     if (ascii == "textcolor" || ascii == "colorbox") {
       Arg color = read_arg(e, p, end);
       Arg content = read_arg(e, color.next, end);
-      Layout box = same_level(content);
+      Box box = same_level(content);
       if (std::optional<Color> c = parse_hex_color(raw(color))) {
         box = make_colored(std::move(box), *c, ascii == "colorbox", size);
       }
@@ -408,14 +408,14 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       auto end_at = matching_command(e, env_name.next, end, TokenIndex::Pair::BeginEnd);
       size_t body_end = end_at ? end_at->first : end;
       size_t next = end_at ? read_arg(e, end_at->second, end).next : end;
-      std::vector<std::vector<Layout>> rows;
+      std::vector<std::vector<Box>> rows;
       for (const auto& row : split_cells(e, env_name.next, body_end)) {
         rows.emplace_back();
         for (const auto& [a, b] : row) {
           rows.back().push_back(parse_list(e, a, b, style, level, size, display));
         }
       }
-      Layout table = make_matrix(e, rows, env.left_align, size);
+      Box table = make_matrix(e, rows, env.left_align, size);
       return {Item{make_delim(e, table, env.left, env.right, size), false, Limits::Auto,
                    AtomClass::Inner},
               next};

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace cv {
+namespace cv::pdf {
 
 std::string pdf_ref(uint32_t id) { return std::to_string(id) + " 0 R"; }
 
@@ -87,4 +87,4 @@ Result<Bytes> PdfObjectWriter::finish(uint32_t catalog, uint32_t info) {
   return std::move(out_);
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

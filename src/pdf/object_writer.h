@@ -10,7 +10,7 @@
 #include "core/result.h"
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::pdf {
 
 // "N 0 R", the reference to object N.
 std::string pdf_ref(uint32_t id);
@@ -45,4 +45,4 @@ class PdfObjectWriter {
   std::string error_;
 };
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -3,7 +3,7 @@
 #include "pdf/pdf_syntax.h"
 #include "pdf/xmp.h"
 
-namespace cv {
+namespace cv::pdf {
 
 PdfDocument::PdfDocument() {
   catalog_ = writer_.reserve();
@@ -145,4 +145,4 @@ Result<Bytes> PdfDocument::finish() {
   return writer_.finish(catalog_, info);
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -1,13 +1,11 @@
 #include "pdf/pdf_path.h"
 
-#include <agg_basics.h>
-
 #include <cmath>
 
+#include "core/normal_path.h"
 #include "pdf/pdf_syntax.h"
-#include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 void point(std::string& out, float x, float y) {
@@ -20,26 +18,26 @@ void point(std::string& out, float x, float y) {
 }  // namespace
 
 std::optional<PdfPath> to_pdf_path(const Path& elements) {
-  auto raster = to_raster_path(elements);
-  if (!raster) return std::nullopt;
+  auto normal = normalize_path(elements);
+  if (!normal) return std::nullopt;
   PdfPath path;
-  path.left = raster->left, path.top = raster->top;
-  path.right = raster->right, path.bottom = raster->bottom;
+  path.left = normal->left, path.top = normal->top;
+  path.right = normal->right, path.bottom = normal->bottom;
   std::string& out = path.ops;
-  out.reserve(raster->vertices.size() * 16);
-  const auto& v = raster->vertices;
+  out.reserve(normal->vertices.size() * 16);
+  const auto& v = normal->vertices;
   float cx = 0, cy = 0, sx = 0, sy = 0;  // current point and start of the subpath
   for (size_t i = 0; i < v.size(); ++i) {
     const unsigned cmd = v[i].cmd;
-    if (cmd == agg::path_cmd_move_to) {
+    if (cmd == kPathMoveTo) {
       point(out, v[i].x, v[i].y);
       out += "m\n";
       cx = sx = v[i].x, cy = sy = v[i].y;
-    } else if (cmd == agg::path_cmd_line_to) {
+    } else if (cmd == kPathLineTo) {
       point(out, v[i].x, v[i].y);
       out += "l\n";
       cx = v[i].x, cy = v[i].y;
-    } else if (cmd == agg::path_cmd_curve3 && i + 1 < v.size()) {
+    } else if (cmd == kPathQuadTo && i + 1 < v.size()) {
       // The cubic with control points two thirds of the way from each end to the quadratic's.
       const float qx = v[i].x, qy = v[i].y, ex = v[i + 1].x, ey = v[i + 1].y;
       point(out, cx + 2.0f / 3.0f * (qx - cx), cy + 2.0f / 3.0f * (qy - cy));
@@ -48,14 +46,14 @@ std::optional<PdfPath> to_pdf_path(const Path& elements) {
       out += "c\n";
       cx = ex, cy = ey;
       ++i;
-    } else if (cmd == agg::path_cmd_curve4 && i + 2 < v.size()) {
+    } else if (cmd == kPathCubicTo && i + 2 < v.size()) {
       point(out, v[i].x, v[i].y);
       point(out, v[i + 1].x, v[i + 1].y);
       point(out, v[i + 2].x, v[i + 2].y);
       out += "c\n";
       cx = v[i + 2].x, cy = v[i + 2].y;
       i += 2;
-    } else if (agg::is_end_poly(cmd)) {
+    } else if (cmd == kPathClose) {
       out += "h\n";
       cx = sx, cy = sy;
     }
@@ -84,4 +82,4 @@ std::optional<PdfStroke> to_pdf_stroke(const Stroke& stroke) {
   return s;
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

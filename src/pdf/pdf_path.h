@@ -7,7 +7,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::pdf {
 
 // A path as content-stream construction operators (m, l, c, h), in 32-bit float coordinates,
 // with the bounds of every point it holds (control points included).
@@ -34,4 +34,4 @@ struct PdfStroke {
 // (PDF would draw a zero width as the thinnest visible line, and has no negative width).
 std::optional<PdfStroke> to_pdf_stroke(const Stroke& stroke);
 
-}  // namespace cv
+}  // namespace cv::pdf

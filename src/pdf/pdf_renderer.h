@@ -9,7 +9,7 @@
 #include "core/scene.h"
 #include "pdf/pdf_document.h"
 
-namespace cv {
+namespace cv::pdf {
 
 // What the page needs of an image: its pixel size at the dpi, given the current transform.
 struct PdfImageSize {
@@ -42,4 +42,4 @@ std::optional<Failure> render_into(PdfDocument& doc, const Scene& scene,
 Result<Bytes> scene_to_pdf(const Scene& scene, bool tagged, const std::optional<std::string>& title,
                            const std::optional<std::string>& alt, double dpi);
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace cv {
+namespace cv::pdf {
 
 void append_number(std::string& out, float value) {
   if (!std::isfinite(value) || value == 0) {
@@ -121,4 +121,4 @@ std::string pdf_text_string(std::string_view utf8) {
   return out + ">";
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cv {
+namespace cv::pdf {
 
 // Appends a real number in plain decimal form (PDF has no exponent notation): the shortest form
 // that reads back as the same 32-bit float. Non-finite values, which PDF cannot express, become 0.
@@ -21,4 +21,4 @@ std::string pdf_text_string(std::string_view utf8);
 // UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view utf8);
 
-}  // namespace cv
+}  // namespace cv::pdf

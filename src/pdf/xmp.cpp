@@ -2,7 +2,7 @@
 
 #include "pdf/pdf_syntax.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -78,4 +78,4 @@ std::string xmp_packet(const PdfMetadata& m) {
   return out + "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
 }
 
-}  // namespace cv
+}  // namespace cv::pdf

@@ -5,7 +5,7 @@
 
 #include "pdf/pdf_document.h"
 
-namespace cv {
+namespace cv::pdf {
 
 // dc:title, dc:language and pdf:Producer for the fields that are set.
 std::string xmp_packet(const PdfMetadata& metadata);
@@ -14,4 +14,4 @@ std::string xmp_packet(const PdfMetadata& metadata);
 // U+FFFD and malformed UTF-8 mended the same way, so the packet always parses.
 std::string xml_text(std::string_view utf8);
 
-}  // namespace cv
+}  // namespace cv::pdf

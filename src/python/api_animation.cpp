@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "python/scene_object.h"
-#include "raster/animation.h"
+#include "raster/raster.h"
 
 namespace cv::py {
 
@@ -60,7 +60,7 @@ CV_ENTRY(py_scenes_to_gif) {
     return nullptr;
   }
   return encode_scenes(list, [&](const std::vector<const Scene*>& scenes) {
-    return render_gif(scenes, scale, delay_cs, infinite);
+    return raster::render_gif(scenes, scale, delay_cs, infinite);
   });
 }
 
@@ -77,7 +77,7 @@ CV_ENTRY(py_scenes_to_apng) {
     return nullptr;
   }
   return encode_scenes(list, [&](const std::vector<const Scene*>& scenes) {
-    return render_apng(scenes, dpi, delay_num, delay_den, infinite);
+    return raster::render_apng(scenes, dpi, delay_num, delay_den, infinite);
   });
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "data/binning.h"
+#include "data/data.h"
 
 namespace cv::py {
 
@@ -22,8 +22,8 @@ CV_ENTRY(py_histogram) {
     }
     std::optional<std::pair<double, double>> bounds;
     if (range) bounds.emplace((*range)[0], (*range)[1]);
-    auto h =
-        released([&] { return histogram(values.data(), values.size(), bins, bounds, density); });
+    auto h = released(
+        [&] { return data::histogram(values.data(), values.size(), bins, bounds, density); });
     if (!h) return nullptr;
     return to_py_tuple(h->edges, h->counts);
   });
@@ -34,17 +34,17 @@ CV_ENTRY(py_hist2d) {
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data xs, ys;
-    Grid2d grid{};
+    data::Grid2d grid{};
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
         !a.convert(2, grid.nx) || !a.convert(3, grid.ny) || !a.convert(4, grid.xlo) ||
         !a.convert(5, grid.xhi) || !a.convert(6, grid.ylo) || !a.convert(7, grid.yhi)) {
       return nullptr;
     }
-    if (auto error = hist2d_bins_error(grid.nx, grid.ny)) return raise(*error);
+    if (auto error = data::hist2d_bins_error(grid.nx, grid.ny)) return raise(*error);
     const std::string size = std::to_string(grid.nx) + " x " + std::to_string(grid.ny) + " bins";
     if (!check_alloc("hist2d", size, double(grid.nx) * double(grid.ny) * 8)) return nullptr;
     const size_t n = std::min(xs.size(), ys.size());
-    auto counts = released([&] { return hist2d(xs.data(), ys.data(), n, grid); });
+    auto counts = released([&] { return data::hist2d(xs.data(), ys.data(), n, grid); });
     if (!counts) return nullptr;
     return to_py(*counts);
   });
@@ -63,13 +63,13 @@ CV_ENTRY(py_hexbin) {
       return nullptr;
     }
     const size_t n = std::min(xs.size(), ys.size());
-    auto cells =
-        released([&] { return hexbin(xs.data(), ys.data(), n, gridsize, xlo, xhi, ylo, yhi); });
+    auto cells = released(
+        [&] { return data::hexbin(xs.data(), ys.data(), n, gridsize, xlo, xhi, ylo, yhi); });
     if (!cells) return nullptr;
     Ref list(PyList_New(Py_ssize_t(cells->size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < cells->size(); ++i) {
-      const HexCell& c = (*cells)[i];
+      const data::HexCell& c = (*cells)[i];
       PyObject* item = to_py_tuple(c.x, c.y, c.count);
       if (!item) return nullptr;
       PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);

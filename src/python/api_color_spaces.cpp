@@ -1,5 +1,5 @@
 // Colour-space conversions and the CAM16-UCS distance.
-#include "color/colorspace.h"
+#include "color/color.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 
@@ -23,73 +23,73 @@ PyObject* convert_colour(const Signature& sig, PyObject* const* args, Py_ssize_t
 
 CV_ENTRY(py_srgb_to_oklab) {
   static const Signature sig("srgb_to_oklab", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_oklab);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_oklab);
 }
 
 CV_ENTRY(py_oklab_to_srgb) {
   static const Signature sig("oklab_to_srgb", {"lab"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, oklab_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::oklab_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_oklch) {
   static const Signature sig("srgb_to_oklch", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_oklch);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_oklch);
 }
 
 CV_ENTRY(py_oklch_to_srgb) {
   static const Signature sig("oklch_to_srgb", {"lch"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, oklch_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::oklch_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_lab) {
   static const Signature sig("srgb_to_lab", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_lab);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_lab);
 }
 
 CV_ENTRY(py_lab_to_srgb) {
   static const Signature sig("lab_to_srgb", {"lab"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, lab_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::lab_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_xyz) {
   static const Signature sig("srgb_to_xyz", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_xyz);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_xyz);
 }
 
 CV_ENTRY(py_xyz_to_srgb) {
   static const Signature sig("xyz_to_srgb", {"xyz"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, xyz_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::xyz_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_linear) {
   static const Signature sig("srgb_to_linear", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_linear);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_linear);
 }
 
 CV_ENTRY(py_linear_to_srgb) {
   static const Signature sig("linear_to_srgb", {"rgb"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, linear_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::linear_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_cam16ucs) {
   static const Signature sig("srgb_to_cam16ucs", {"rgb"});
-  return convert_colour<Rgb8>(sig, args, nargs, kwnames, srgb_to_cam16ucs);
+  return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_cam16ucs);
 }
 
 CV_ENTRY(py_cam16ucs_to_srgb) {
   static const Signature sig("cam16ucs_to_srgb", {"ucs"});
-  return convert_colour<Vec3>(sig, args, nargs, kwnames, cam16ucs_to_srgb);
+  return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::cam16ucs_to_srgb);
 }
 
 CV_ENTRY(py_cam16ucs_distance) {
   static const Signature sig("cam16ucs_distance", {"a", "b"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    Rgb8 first{}, second{};
+    color::Rgb8 first{}, second{};
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, first) || !a.convert(1, second)) {
       return nullptr;
     }
-    return to_py(cam16ucs_distance(first, second));
+    return to_py(color::cam16ucs_distance(first, second));
   });
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "color/cvd.h"
+#include "color/color.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 
@@ -10,9 +10,9 @@ namespace cv::py {
 
 namespace {
 
-std::optional<CvdKind> kind_or_raise(const std::string& name) {
-  auto kind = parse_cvd_kind(name);
-  if (!kind) raise(value_error(unknown_cvd_kind_message(name)));
+std::optional<color::CvdKind> kind_or_raise(const std::string& name) {
+  auto kind = color::parse_cvd_kind(name);
+  if (!kind) raise(value_error(color::unknown_cvd_kind_message(name)));
   return kind;
 }
 
@@ -22,7 +22,7 @@ CV_ENTRY(py_simulate_cvd) {
   static const Signature sig("simulate_cvd", {"rgb", "kind"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    Rgb8 rgb{};
+    color::Rgb8 rgb{};
     std::string name;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, rgb) || !a.convert(1, name)) {
       return nullptr;
@@ -37,14 +37,14 @@ CV_ENTRY(py_cvd_safety_ratio) {
   static const Signature sig("cvd_safety_ratio", {"table", "kind"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    std::vector<Rgb8> table;
+    std::vector<color::Rgb8> table;
     std::string name;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, table) || !a.convert(1, name)) {
       return nullptr;
     }
     auto kind = kind_or_raise(name);
     if (!kind) return nullptr;
-    return to_py(cvd_safety_ratio(table, *kind));
+    return to_py(color::cvd_safety_ratio(table, *kind));
   });
 }
 
@@ -52,9 +52,9 @@ CV_ENTRY(py_perceptual_uniformity) {
   static const Signature sig("perceptual_uniformity", {"table"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    std::vector<Rgb8> table;
+    std::vector<color::Rgb8> table;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, table)) return nullptr;
-    return to_py(perceptual_uniformity(table));
+    return to_py(color::perceptual_uniformity(table));
   });
 }
 

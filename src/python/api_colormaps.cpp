@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "color/interp.h"
-#include "color/lut.h"
-#include "color/registry.h"
+#include "color/color.h"
 #include "core/scale.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 #include "python/api_color.h"
 #include "python/api_color_convert.h"
 
@@ -22,7 +20,7 @@ namespace {
 // A (position, (r, g, b)) stop as it crosses the boundary.
 struct StopArg {
   double position = 0;
-  Rgb8 color{};
+  color::Rgb8 color{};
 };
 
 bool convert(PyObject* o, StopArg& out) {
@@ -44,17 +42,18 @@ PyObject* names_to_py(const std::vector<std::string_view>& names) {
 // released; the list is built afterwards. At most 257 distinct colours occur, so each is one tuple
 // shared by every value that maps to it.
 PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n) {
-  std::array<Ref, NO_COLOR + 1> colours;
+  std::array<Ref, color::NO_COLOR + 1> colours;
   const size_t lut_entries = std::min<size_t>(mapper.lut() ? mapper.lut()->size() / 4 : 0, 256);
   for (size_t k = 0; k < lut_entries; ++k) {
     Color c = mapper.entry(uint8_t(k));
     colours[k] = Ref(to_py_tuple(c.r, c.g, c.b, c.a));
     if (!colours[k]) return nullptr;
   }
-  colours[NO_COLOR] = Ref(to_py_tuple(0, 0, 0, 0));
-  if (!colours[NO_COLOR]) return nullptr;
+  colours[color::NO_COLOR] = Ref(to_py_tuple(0, 0, 0, 0));
+  if (!colours[color::NO_COLOR]) return nullptr;
   std::vector<uint16_t, UninitAllocator<uint16_t>> entries(n);
-  if (auto failure = without_gil([&] { map_to_entries(mapper, values, n, entries.data()); })) {
+  if (auto failure =
+          without_gil([&] { color::map_to_entries(mapper, values, n, entries.data()); })) {
     return raise(*failure);
   }
   Ref list(PyList_New(Py_ssize_t(n)));
@@ -63,20 +62,20 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
   // Python code runs meanwhile; the workers store borrowed pointers and count them, and the counts
   // become references afterwards, on this thread.
   PyObject** slots = PySequence_Fast_ITEMS(list.get());
-  PyObject* shared[NO_COLOR + 1];
-  for (size_t k = 0; k <= NO_COLOR; ++k) shared[k] = colours[k].get();
-  const size_t chunks = (n + MAP_CHUNK - 1) / MAP_CHUNK;
-  std::vector<std::array<Py_ssize_t, NO_COLOR + 1>> uses(chunks);
+  PyObject* shared[color::NO_COLOR + 1];
+  for (size_t k = 0; k <= color::NO_COLOR; ++k) shared[k] = colours[k].get();
+  const size_t chunks = (n + color::MAP_CHUNK - 1) / color::MAP_CHUNK;
+  std::vector<std::array<Py_ssize_t, color::NO_COLOR + 1>> uses(chunks);
   parallel::for_each_index(chunks, [&](size_t chunk) {
     auto& counted = uses[chunk];
     counted.fill(0);
-    size_t begin = chunk * MAP_CHUNK, end = std::min(n, begin + MAP_CHUNK);
+    size_t begin = chunk * color::MAP_CHUNK, end = std::min(n, begin + color::MAP_CHUNK);
     for (size_t i = begin; i < end; ++i) {
       slots[i] = shared[entries[i]];
       ++counted[entries[i]];
     }
   });
-  for (size_t k = 0; k <= NO_COLOR; ++k) {
+  for (size_t k = 0; k <= color::NO_COLOR; ++k) {
     Py_ssize_t total = 0;
     for (const auto& counted : uses) total += counted[k];
     if (total) Py_SET_REFCNT(shared[k], Py_REFCNT(shared[k]) + total);
@@ -109,7 +108,7 @@ CV_ENTRY(py_colormap_table) {
     BoundArgs a;
     std::string name;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, name)) return nullptr;
-    auto table = colormap_table(name);
+    auto table = color::colormap_table(name);
     if (!table) Py_RETURN_NONE;
     return colors_to_py(*table);
   });
@@ -124,10 +123,10 @@ CV_ENTRY(py_colormap_table_from_stops) {
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, given) || !a.convert(1, space)) {
       return nullptr;
     }
-    std::vector<ColorStop> stops;
+    std::vector<color::ColorStop> stops;
     stops.reserve(given.size());
     for (const StopArg& s : given) stops.push_back({s.position, s.color});
-    return colors_to_py(table_from_stops(std::move(stops), parse_stop_space(space)));
+    return colors_to_py(color::table_from_stops(std::move(stops), color::parse_stop_space(space)));
   });
 }
 
@@ -137,7 +136,7 @@ CV_ENTRY(py_categorical_palette) {
     BoundArgs a;
     std::string name;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, name)) return nullptr;
-    auto colors = categorical_palette(name);
+    auto colors = color::categorical_palette(name);
     if (!colors) Py_RETURN_NONE;
     return colors_to_py(*colors);
   });
@@ -151,7 +150,7 @@ CV_ENTRY(py_list_colormaps) {
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert_or(0, category)) return nullptr;
     std::optional<std::string_view> wanted;
     if (category) wanted = *category;
-    return names_to_py(list_colormaps(wanted));
+    return names_to_py(color::list_colormaps(wanted));
   });
 }
 
@@ -160,7 +159,7 @@ CV_ENTRY(py_list_palettes) {
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
-    return names_to_py(list_palettes());
+    return names_to_py(color::list_palettes());
   });
 }
 
@@ -168,12 +167,12 @@ CV_ENTRY(py_colormap_rgba_lut) {
   static const Signature sig("colormap_rgba_lut", {"table", "alpha"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    std::vector<Rgb8> table;
+    std::vector<color::Rgb8> table;
     double alpha = 0;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, table) || !a.convert(1, alpha)) {
       return nullptr;
     }
-    auto lut = rgba_lut(table, alpha);
+    auto lut = color::rgba_lut(table, alpha);
     if (!lut) return raise(lut.failure());
     return bytes_to_py(*lut);
   });

@@ -1,12 +1,12 @@
 #include "python/api_contour.h"
 
-#include "data/contour.h"
+#include "data/data.h"
 
 namespace cv::py {
 
 namespace {
 
-PyObject* polyline_to_py(const Polyline& line) {
+PyObject* polyline_to_py(const data::Polyline& line) {
   Ref points(PyList_New(Py_ssize_t(line.points.size())));
   if (!points) return nullptr;
   for (size_t i = 0; i < line.points.size(); ++i) {
@@ -29,9 +29,9 @@ CV_ENTRY(py_contour_lines) {
         !a.convert(2, h) || !a.convert(3, levels)) {
       return nullptr;
     }
-    if (auto error = check_grid(values.size(), w, h, "contour_lines")) return raise(*error);
-    auto lines =
-        released([&] { return contour_lines(values.data(), w, h, levels.data(), levels.size()); });
+    if (auto error = data::check_grid(values.size(), w, h, "contour_lines")) return raise(*error);
+    auto lines = released(
+        [&] { return data::contour_lines(values.data(), w, h, levels.data(), levels.size()); });
     if (!lines) return nullptr;
     Ref list(PyList_New(Py_ssize_t(lines->size())));
     if (!list) return nullptr;
@@ -56,13 +56,15 @@ CV_ENTRY(py_contourf_image) {
         !a.convert(2, h) || !a.convert(3, edges) || !a.convert(4, lut) || !a.convert(5, upsample)) {
       return nullptr;
     }
-    if (auto error = check_grid(values.size(), w, h, "contourf_image")) return raise(*error);
-    if (auto size = contourf_size(w, h, edges.size(), upsample)) {
-      const std::string text = to_decimal(size->width) + " x " + to_decimal(size->height) + " px";
+    if (auto error = data::check_grid(values.size(), w, h, "contourf_image")) return raise(*error);
+    if (auto size = data::contourf_size(w, h, edges.size(), upsample)) {
+      const std::string text =
+          data::to_decimal(size->width) + " x " + data::to_decimal(size->height) + " px";
       if (!check_alloc("contourf_image", text, size->bytes())) return nullptr;
     }
     auto image = released([&] {
-      return contourf_image(values.data(), w, h, edges.data(), edges.size(), lut.bytes, upsample);
+      return data::contourf_image(values.data(), w, h, edges.data(), edges.size(), lut.bytes,
+                                  upsample);
     });
     if (!image) return nullptr;
     Ref pixels(bytes_to_py(image->rgba));

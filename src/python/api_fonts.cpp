@@ -1,7 +1,7 @@
 #include "python/api_fonts.h"
 
 #include "core/quoted.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::py {
 
@@ -22,14 +22,14 @@ CV_ENTRY(py_set_sans_serif) {
   std::vector<std::string> families;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, families)) return nullptr;
   return guarded([&]() -> PyObject* {
-    set_sans_serif(std::move(families));
+    text::set_sans_serif(std::move(families));
     Py_RETURN_NONE;
   });
 }
 
 CV_ENTRY(py_get_sans_serif) {
   if (!bind_none("get_sans_serif", args, nargs, kwnames)) return nullptr;
-  return guarded([&] { return to_py(get_sans_serif()); });
+  return guarded([&] { return to_py(text::get_sans_serif()); });
 }
 
 CV_ENTRY(py_set_mathtext_fontset) {
@@ -38,7 +38,7 @@ CV_ENTRY(py_set_mathtext_fontset) {
   std::string name;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, name)) return nullptr;
   return guarded([&]() -> PyObject* {
-    if (!set_mathtext_fontset(name)) {
+    if (!text::set_mathtext_fontset(name)) {
       return raise(value_error("unknown mathtext fontset " + quoted_literal(name) +
                                "; expected 'sans' or 'stix'"));
     }
@@ -48,12 +48,12 @@ CV_ENTRY(py_set_mathtext_fontset) {
 
 CV_ENTRY(py_get_mathtext_fontset) {
   if (!bind_none("get_mathtext_fontset", args, nargs, kwnames)) return nullptr;
-  return guarded([&] { return to_py(get_mathtext_fontset()); });
+  return guarded([&] { return to_py(text::get_mathtext_fontset()); });
 }
 
 CV_ENTRY(py_resolved_font_name) {
   if (!bind_none("resolved_font_name", args, nargs, kwnames)) return nullptr;
-  return guarded([&] { return to_py(resolve_body(false, false).family); });
+  return guarded([&] { return to_py(text::resolve_body(false, false).family); });
 }
 
 CV_ENTRY(py_resolved_font_variants) {
@@ -69,7 +69,7 @@ CV_ENTRY(py_resolved_font_variants) {
                                            {"body-bolditalic", true, true}};
     std::vector<std::pair<std::string, std::string>> names;
     for (const Variant& v : VARIANTS) {
-      names.emplace_back(v.selector, resolve_body(v.bold, v.italic).postscript_name);
+      names.emplace_back(v.selector, text::resolve_body(v.bold, v.italic).postscript_name);
     }
     return to_py(names);
   });
@@ -77,7 +77,7 @@ CV_ENTRY(py_resolved_font_variants) {
 
 CV_ENTRY(py_body_font_bytes) {
   if (!bind_none("body_font_bytes", args, nargs, kwnames)) return nullptr;
-  return guarded([&] { return bytes_to_py(*resolve_body(false, false).font.data); });
+  return guarded([&] { return bytes_to_py(*text::resolve_body(false, false).font.data); });
 }
 
 }  // namespace cv::py

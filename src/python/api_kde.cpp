@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/kde.h"
+#include "data/data.h"
 
 namespace cv::py {
 
@@ -16,7 +16,7 @@ CV_ENTRY(py_gaussian_kde) {
         !a.convert(2, bandwidth)) {
       return nullptr;
     }
-    auto density = released([&] { return gaussian_kde(samples, grid, bandwidth); });
+    auto density = released([&] { return data::gaussian_kde(samples, grid, bandwidth); });
     if (!density) return nullptr;
     return to_py(*density);
   });

@@ -5,8 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "layout/figure_layout.h"
-#include "layout/nice_ticks.h"
+#include "layout/layout.h"
 
 namespace cv::py {
 
@@ -20,7 +19,7 @@ CV_ENTRY(py_nice_ticks) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    std::vector<Tick> ticks = nice_ticks(vmin, vmax, max_ticks);
+    std::vector<layout::Tick> ticks = layout::nice_ticks(vmin, vmax, max_ticks);
     Ref list(PyList_New(Py_ssize_t(ticks.size())));
     if (!list) return nullptr;
     for (size_t i = 0; i < ticks.size(); ++i) {
@@ -39,7 +38,7 @@ CV_ENTRY(py_solve_layout) {
        "suptitle_h", "legend_w", "spans", "width_ratios", "height_ratios"},
       5);
   BoundArgs a;
-  FigureSpec fig;
+  layout::FigureSpec fig;
   uint64_t nrows = 0, ncols = 0;
   std::vector<std::array<double, 9>> cells;
   std::optional<std::vector<std::array<uint64_t, 4>>> spans;
@@ -55,13 +54,13 @@ CV_ENTRY(py_solve_layout) {
     fig.nrows = size_t(nrows);
     fig.ncols = size_t(ncols);
     fig.cells.reserve(cells.size());
-    for (const auto& bands : cells) fig.cells.push_back(CellBands::from_array(bands));
+    for (const auto& bands : cells) fig.cells.push_back(layout::CellBands::from_array(bands));
     if (spans) {
       fig.spans.emplace();
       fig.spans->reserve(spans->size());
       for (const auto& s : *spans) fig.spans->push_back({s[0], s[1], s[2], s[3]});
     }
-    return layout_to_py(solve_layout(fig));
+    return layout_to_py(layout::solve_layout(fig));
   });
 }
 

@@ -1,8 +1,8 @@
 #include "python/api_math.h"
 
-#include "math/build_layout.h"
+#include "math/math.h"
 #include "python/scene_object.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::py {
 
@@ -19,7 +19,7 @@ PyObject* with_math_query(const Signature& sig, PyObject* self, PyObject* const*
   std::string text, font = "body";
   float size = 0;
   if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
-  return guarded([&] { return build(math_fonts_for(font), text, size); });
+  return guarded([&] { return build(text::math_fonts_for(font), text, size); });
 }
 
 }  // namespace
@@ -38,8 +38,8 @@ CV_ENTRY(py_scene_add_math) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    math::Layout layout = math::build_layout(math_fonts_for(font), text, size);
-    for (Node& node : math::layout_nodes(layout, x, y, color)) {
+    math::Box layout = math::string_box(text::math_fonts_for(font), text, size);
+    for (Node& node : math::box_nodes(layout, x, y, color)) {
       access.builder().push_node(std::move(node));
     }
     Py_RETURN_NONE;
@@ -49,8 +49,8 @@ CV_ENTRY(py_scene_add_math) {
 CV_ENTRY(py_scene_measure_math) {
   static const Signature sig("measure_math", {"text", "size", "font"}, 2);
   return with_math_query(sig, self, args, nargs, kwnames,
-                         [](const MathFonts& fonts, const std::string& text, float size) {
-                           math::Layout layout = math::build_layout(fonts, text, size);
+                         [](const text::MathFonts& fonts, const std::string& text, float size) {
+                           math::Box layout = math::string_box(fonts, text, size);
                            return to_py_tuple(layout.width, layout.ascent, layout.depth);
                          });
 }
@@ -58,7 +58,7 @@ CV_ENTRY(py_scene_measure_math) {
 CV_ENTRY(py_scene_math_unknown_commands) {
   static const Signature sig("math_unknown_commands", {"text", "size", "font"}, 2);
   return with_math_query(sig, self, args, nargs, kwnames,
-                         [](const MathFonts& fonts, const std::string& text, float size) {
+                         [](const text::MathFonts& fonts, const std::string& text, float size) {
                            return to_py(math::unknown_commands(fonts, text, size));
                          });
 }

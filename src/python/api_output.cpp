@@ -1,7 +1,7 @@
 #include "python/api_output.h"
 
 #include "python/scene_object.h"
-#include "raster/png_scene.h"
+#include "raster/raster.h"
 
 namespace cv::py {
 
@@ -17,7 +17,7 @@ CV_ENTRY(py_scene_to_png) {
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    auto png = released([&] { return scene_to_png(scene, dpi, transparent); });
+    auto png = released([&] { return raster::scene_to_png(scene, dpi, transparent); });
     if (!png) return nullptr;
     return bytes_to_py(*png);
   });

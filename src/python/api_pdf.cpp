@@ -1,6 +1,6 @@
 #include "python/api_pdf.h"
 
-#include "pdf/pdf_renderer.h"
+#include "pdf/pdf.h"
 #include "python/scene_object.h"
 
 namespace cv::py {
@@ -23,7 +23,7 @@ CV_ENTRY(py_scene_to_pdf) {
     std::optional<Result<Bytes>> pdf;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
     if (auto failure =
-            without_gil([&] { pdf.emplace(scene_to_pdf(scene, tagged, title, alt, dpi)); })) {
+            without_gil([&] { pdf.emplace(pdf::scene_to_pdf(scene, tagged, title, alt, dpi)); })) {
       return raise(*failure);
     }
     if (!pdf->ok()) return raise(pdf->failure());

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/projection.h"
+#include "data/data.h"
 
 namespace cv::py {
 
@@ -13,7 +13,7 @@ CV_ENTRY(py_cube_screen_bbox) {
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, elev) || !a.convert(1, azim)) {
     return nullptr;
   }
-  const auto box = cube_screen_bbox(elev, azim);
+  const auto box = data::cube_screen_bbox(elev, azim);
   return to_py_tuple(box[0], box[1], box[2], box[3]);
 }
 
@@ -24,7 +24,7 @@ CV_ENTRY(py_project3d) {
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data xs, ys, zs;
-    ProjectionFrame f{};
+    data::ProjectionFrame f{};
     double* scalars[] = {&f.elev,  &f.azim, &f.xmin, &f.xspan, &f.ymin, &f.yspan, &f.zmin,
                          &f.zspan, &f.ccx,  &f.ccy,  &f.scx,   &f.scy,  &f.scale};
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys) ||
@@ -35,7 +35,7 @@ CV_ENTRY(py_project3d) {
       if (!a.convert(3 + i, *scalars[i])) return nullptr;
     }
     const size_t n = std::min({xs.size(), ys.size(), zs.size()});
-    const Projected p = project3d(xs.data(), ys.data(), zs.data(), n, f);
+    const data::Projected p = data::project3d(xs.data(), ys.data(), zs.data(), n, f);
     return to_py_tuple(p.x, p.y, p.depth);
   });
 }

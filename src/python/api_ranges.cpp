@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "data/ranges.h"
+#include "data/data.h"
 
 namespace cv::py {
 
 namespace {
 
-PyObject* bounds_to_py(const std::optional<Bounds>& b) {
+PyObject* bounds_to_py(const std::optional<data::Bounds>& b) {
   if (!b) Py_RETURN_NONE;
   return to_py_tuple(b->min, b->max);
 }
@@ -27,12 +27,12 @@ PyObject* single_range(const Signature& sig, PyObject* const* args, Py_ssize_t n
 
 CV_ENTRY(py_data_range) {
   static const Signature sig("data_range", {"values"});
-  return single_range<data_range>(sig, args, nargs, kwnames);
+  return single_range<data::data_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_positive_range) {
   static const Signature sig("positive_range", {"values"});
-  return single_range<positive_range>(sig, args, nargs, kwnames);
+  return single_range<data::positive_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_paired_range) {
@@ -40,7 +40,7 @@ CV_ENTRY(py_paired_range) {
   BoundArgs a;
   F64Data xs, ys;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys)) return nullptr;
-  auto r = paired_range(xs.data(), ys.data(), std::min(xs.size(), ys.size()));
+  auto r = data::paired_range(xs.data(), ys.data(), std::min(xs.size(), ys.size()));
   if (!r) Py_RETURN_NONE;
   return to_py_tuple(to_py_tuple(r->first.min, r->first.max),
                      to_py_tuple(r->second.min, r->second.max));
@@ -55,8 +55,8 @@ CV_ENTRY(py_offset_range) {
       !a.convert_or(2, two_sided)) {
     return nullptr;
   }
-  return bounds_to_py(offset_range(values.data(), offsets.data(),
-                                   std::min(values.size(), offsets.size()), two_sided));
+  return bounds_to_py(data::offset_range(values.data(), offsets.data(),
+                                         std::min(values.size(), offsets.size()), two_sided));
 }
 
 }  // namespace cv::py

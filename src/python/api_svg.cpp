@@ -3,7 +3,7 @@
 #include <string>
 
 #include "python/scene_object.h"
-#include "svg/svg_writer.h"
+#include "svg/svg.h"
 
 namespace cv::py {
 
@@ -19,7 +19,7 @@ CV_ENTRY(py_scene_to_svg) {
     const Scene& scene = access.scene();
     std::string document;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure = without_gil([&] { document = SvgWriter::render(scene, dpi); })) {
+    if (auto failure = without_gil([&] { document = svg::SvgWriter::render(scene, dpi); })) {
       return raise(*failure);
     }
     return to_py(document);

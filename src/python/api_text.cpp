@@ -1,9 +1,7 @@
 #include "python/api_text.h"
 
 #include "python/scene_object.h"
-#include "text/fonts.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::py {
 
@@ -20,7 +18,7 @@ PyObject* with_vmetrics(const Signature& sig, PyObject* self, PyObject* const* a
   float size = 0;
   std::string font = "body";
   if (!a.convert(0, size) || !a.convert_or(1, font)) return nullptr;
-  return guarded([&] { return build(font_vmetrics(font_for_kind(font), size)); });
+  return guarded([&] { return build(text::font_vmetrics(text::font_for_kind(font), size)); });
 }
 
 }  // namespace
@@ -40,7 +38,8 @@ CV_ENTRY(py_scene_add_text) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    node.runs = shape_with_fallback(font_for_kind(font), fallback_faces(), text, size);
+    node.runs =
+        text::shape_with_fallback(text::font_for_kind(font), text::fallback_faces(), text, size);
     access.builder().push_node(std::move(node));
     Py_RETURN_NONE;
   });
@@ -57,7 +56,8 @@ CV_ENTRY(py_scene_measure_text) {
   if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
   return guarded([&] {
     float width = 0;
-    for (const PositionedGlyph& g : shape_text(font_for_kind(font), text, size).glyphs) {
+    for (const PositionedGlyph& g :
+         text::shape_text(text::font_for_kind(font), text, size).glyphs) {
       width += g.advance;
     }
     return to_py(width);
@@ -66,14 +66,14 @@ CV_ENTRY(py_scene_measure_text) {
 
 CV_ENTRY(py_scene_font_vmetrics) {
   static const Signature sig("font_vmetrics", {"size", "font"}, 1);
-  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.ascent, m.descent, m.line_gap);
   });
 }
 
 CV_ENTRY(py_scene_text_decorations) {
   static const Signature sig("text_decorations", {"size", "font"}, 1);
-  return with_vmetrics(sig, self, args, nargs, kwnames, [](const VMetrics& m) {
+  return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.underline_offset, m.underline_thickness, m.strikeout_offset,
                        m.strikeout_thickness);
   });
@@ -88,14 +88,14 @@ CV_ENTRY(py_scene_missing_glyphs) {
   std::string text, font = "body";
   if (!a.convert(0, text) || !a.convert_or(1, font)) return nullptr;
   return guarded([&]() -> PyObject* {
-    const std::vector<FontData>& fallbacks = fallback_faces();
+    const std::vector<FontData>& fallbacks = text::fallback_faces();
     Ref result(PyList_New(0));
     if (!result) return nullptr;
-    for (char32_t c : missing_glyphs(font_for_kind(font), text)) {
+    for (char32_t c : text::missing_glyphs(text::font_for_kind(font), text)) {
       bool covered = false;
       for (const FontData& face : fallbacks) {
         // Whitespace never reaches here, so a lone character is missing or mapped.
-        covered = covered || missing_glyphs(face, encode_utf8(c)).empty();
+        covered = covered || text::missing_glyphs(face, text::encode_utf8(c)).empty();
       }
       if (covered) continue;
       Ref item(PyUnicode_FromOrdinal(int(c)));

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 
 namespace cv::py {
 

@@ -59,16 +59,16 @@ constexpr unsigned long READ_ONLY_FLAGS = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALL
 
 // ---- Rect ----
 
-template <double Rect::*Field>
+template <double layout::Rect::*Field>
 PyObject* rect_field(PyObject* self, void*) {
-  return to_py(record_of<Rect>(self).*Field);
+  return to_py(record_of<layout::Rect>(self).*Field);
 }
 PyObject* rect_x1(PyObject* self, void*) {
-  const Rect& r = record_of<Rect>(self);
+  const layout::Rect& r = record_of<layout::Rect>(self);
   return to_py(r.x + r.w);
 }
 PyObject* rect_y1(PyObject* self, void*) {
-  const Rect& r = record_of<Rect>(self);
+  const layout::Rect& r = record_of<layout::Rect>(self);
   return to_py(r.y + r.h);
 }
 
@@ -81,24 +81,24 @@ std::string two_decimals(double v) {
 }
 
 PyObject* rect_repr(PyObject* self) {
-  const Rect& r = record_of<Rect>(self);
+  const layout::Rect& r = record_of<layout::Rect>(self);
   std::string text = "Rect(x=" + two_decimals(r.x) + ", y=" + two_decimals(r.y) +
                      ", w=" + two_decimals(r.w) + ", h=" + two_decimals(r.h) + ")";
   return to_py(text);
 }
 
 PyGetSetDef RECT_GETTERS[] = {
-    CV_GETTER("x", rect_field<&Rect::x>, "Left edge."),
-    CV_GETTER("y", rect_field<&Rect::y>, "Top edge."),
-    CV_GETTER("w", rect_field<&Rect::w>, "Width."),
-    CV_GETTER("h", rect_field<&Rect::h>, "Height."),
+    CV_GETTER("x", rect_field<&layout::Rect::x>, "Left edge."),
+    CV_GETTER("y", rect_field<&layout::Rect::y>, "Top edge."),
+    CV_GETTER("w", rect_field<&layout::Rect::w>, "Width."),
+    CV_GETTER("h", rect_field<&layout::Rect::h>, "Height."),
     CV_GETTER("x1", rect_x1, "Right edge, x + w."),
     CV_GETTER("y1", rect_y1, "Bottom edge, y + h."),
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyType_Slot RECT_SLOTS[] = {
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<Rect>)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<layout::Rect>)},
     {Py_tp_repr, reinterpret_cast<void*>(rect_repr)},
     {Py_tp_getset, RECT_GETTERS},
     {Py_tp_doc,
@@ -106,63 +106,64 @@ PyType_Slot RECT_SLOTS[] = {
     {0, nullptr},
 };
 
-PyType_Spec RECT_SPEC = {"builtins.Rect", sizeof(Wrapper<Rect>), 0, READ_ONLY_FLAGS, RECT_SLOTS};
+PyType_Spec RECT_SPEC = {"builtins.Rect", sizeof(Wrapper<layout::Rect>), 0, READ_ONLY_FLAGS,
+                         RECT_SLOTS};
 
 // ---- AxesLayout ----
 
-template <Rect AxesLayout::*Field>
+template <layout::Rect layout::AxesLayout::*Field>
 PyObject* axes_rect(PyObject* self, void*) {
-  return rect_to_py(record_of<AxesLayout>(self).*Field);
+  return rect_to_py(record_of<layout::AxesLayout>(self).*Field);
 }
 
 PyGetSetDef AXES_LAYOUT_GETTERS[] = {
-    CV_GETTER("cell", axes_rect<&AxesLayout::cell>, "The whole grid cell."),
-    CV_GETTER("plot", axes_rect<&AxesLayout::plot>, "The data area."),
-    CV_GETTER("title", axes_rect<&AxesLayout::title>, "The axes title band."),
-    CV_GETTER("xlabel", axes_rect<&AxesLayout::xlabel>, "The x-axis label band."),
-    CV_GETTER("ylabel", axes_rect<&AxesLayout::ylabel>, "The y-axis label band."),
-    CV_GETTER("x_tick", axes_rect<&AxesLayout::x_tick>, "The x tick label band."),
-    CV_GETTER("y_tick", axes_rect<&AxesLayout::y_tick>, "The y tick label band."),
-    CV_GETTER("cbar", axes_rect<&AxesLayout::cbar>, "The colorbar band."),
+    CV_GETTER("cell", axes_rect<&layout::AxesLayout::cell>, "The whole grid cell."),
+    CV_GETTER("plot", axes_rect<&layout::AxesLayout::plot>, "The data area."),
+    CV_GETTER("title", axes_rect<&layout::AxesLayout::title>, "The axes title band."),
+    CV_GETTER("xlabel", axes_rect<&layout::AxesLayout::xlabel>, "The x-axis label band."),
+    CV_GETTER("ylabel", axes_rect<&layout::AxesLayout::ylabel>, "The y-axis label band."),
+    CV_GETTER("x_tick", axes_rect<&layout::AxesLayout::x_tick>, "The x tick label band."),
+    CV_GETTER("y_tick", axes_rect<&layout::AxesLayout::y_tick>, "The y tick label band."),
+    CV_GETTER("cbar", axes_rect<&layout::AxesLayout::cbar>, "The colorbar band."),
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyType_Slot AXES_LAYOUT_SLOTS[] = {
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<AxesLayout>)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<layout::AxesLayout>)},
     {Py_tp_getset, AXES_LAYOUT_GETTERS},
     {Py_tp_doc, const_cast<char*>("Computed rectangles for one axes.")},
     {0, nullptr},
 };
 
-PyType_Spec AXES_LAYOUT_SPEC = {"builtins.AxesLayout", sizeof(Wrapper<AxesLayout>), 0,
+PyType_Spec AXES_LAYOUT_SPEC = {"builtins.AxesLayout", sizeof(Wrapper<layout::AxesLayout>), 0,
                                 READ_ONLY_FLAGS, AXES_LAYOUT_SLOTS};
 
 // ---- Layout ----
 
 PyObject* layout_axes(PyObject* self, void*) {
-  return to_py_list(record_of<Layout>(self).axes, axes_layout_to_py);
+  return to_py_list(record_of<layout::Layout>(self).axes, axes_layout_to_py);
 }
 
-template <Rect Layout::*Field>
+template <layout::Rect layout::Layout::*Field>
 PyObject* layout_rect(PyObject* self, void*) {
-  return rect_to_py(record_of<Layout>(self).*Field);
+  return rect_to_py(record_of<layout::Layout>(self).*Field);
 }
 
 PyGetSetDef LAYOUT_GETTERS[] = {
     CV_GETTER("axes", layout_axes, "One AxesLayout per placed cell, in placement order."),
-    CV_GETTER("suptitle", layout_rect<&Layout::suptitle>, "The figure title band."),
-    CV_GETTER("legend", layout_rect<&Layout::legend>, "The figure legend band."),
+    CV_GETTER("suptitle", layout_rect<&layout::Layout::suptitle>, "The figure title band."),
+    CV_GETTER("legend", layout_rect<&layout::Layout::legend>, "The figure legend band."),
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyType_Slot LAYOUT_SLOTS[] = {
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<Layout>)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc<layout::Layout>)},
     {Py_tp_getset, LAYOUT_GETTERS},
     {Py_tp_doc, const_cast<char*>("The full solved figure layout.")},
     {0, nullptr},
 };
 
-PyType_Spec LAYOUT_SPEC = {"builtins.Layout", sizeof(Wrapper<Layout>), 0, READ_ONLY_FLAGS,
+PyType_Spec LAYOUT_SPEC = {"builtins.Layout", sizeof(Wrapper<layout::Layout>), 0, READ_ONLY_FLAGS,
                            LAYOUT_SLOTS};
 
 }  // namespace
@@ -173,8 +174,8 @@ PyObject* create_axes_layout_type(PyObject*) {
 }
 PyObject* create_layout_type(PyObject*) { return create_type(LAYOUT_SPEC, LAYOUT_TYPE); }
 
-PyObject* rect_to_py(const Rect& rect) { return wrap(RECT_TYPE, rect); }
-PyObject* axes_layout_to_py(const AxesLayout& axes) { return wrap(AXES_LAYOUT_TYPE, axes); }
-PyObject* layout_to_py(Layout&& layout) { return wrap(LAYOUT_TYPE, std::move(layout)); }
+PyObject* rect_to_py(const layout::Rect& rect) { return wrap(RECT_TYPE, rect); }
+PyObject* axes_layout_to_py(const layout::AxesLayout& axes) { return wrap(AXES_LAYOUT_TYPE, axes); }
+PyObject* layout_to_py(layout::Layout&& layout) { return wrap(LAYOUT_TYPE, std::move(layout)); }
 
 }  // namespace cv::py

@@ -7,7 +7,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "layout/figure_layout.h"
+#include "layout/layout.h"
 
 namespace cv::py {
 
@@ -16,8 +16,8 @@ PyObject* create_axes_layout_type(PyObject* module);
 PyObject* create_layout_type(PyObject* module);
 
 // New instances (new references, nullptr with an error set).
-PyObject* rect_to_py(const Rect& rect);
-PyObject* axes_layout_to_py(const AxesLayout& axes);
-PyObject* layout_to_py(Layout&& layout);
+PyObject* rect_to_py(const layout::Rect& rect);
+PyObject* axes_layout_to_py(const layout::AxesLayout& axes);
+PyObject* layout_to_py(layout::Layout&& layout);
 
 }  // namespace cv::py

@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "parallel/pool.h"
-#include "raster/gif_encode.h"
-#include "raster/gif_frame.h"
-#include "raster/png_encode.h"
+#include "codec/codec.h"
+#include "parallel/parallel.h"
 #include "raster/render.h"
 
-namespace cv {
+namespace cv::raster {
 
 namespace {
 
@@ -47,7 +45,8 @@ std::optional<Failure> check_common_size(const std::vector<Pixmap>& frames) {
   return std::nullopt;
 }
 
-Failure gif_write_failure(const GifWriter& writer, const char* what, const std::string& text) {
+Failure gif_write_failure(const codec::GifWriter& writer, const char* what,
+                          const std::string& text) {
   if (writer.out_of_memory()) return memory_error("out of memory");
   return value_error(what + text);
 }
@@ -70,16 +69,16 @@ Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, 
   if (auto failure = check_common_size(frames)) return *failure;
 
   // Quantisation is the costly step: one task per frame, each freeing its pixels when done.
-  std::vector<GifFrame> gif_frames(frames.size());
+  std::vector<codec::GifFrame> gif_frames(frames.size());
   parallel::for_each_index(frames.size(), [&](size_t k) {
     gif_frames[k] =
-        build_gif_frame(frames[k].data.data(), uint16_t(w0), uint16_t(h0), kGifSampleFactor);
+        codec::build_gif_frame(frames[k].data.data(), uint16_t(w0), uint16_t(h0), kGifSampleFactor);
     gif_frames[k].delay_cs = delay_cs;
     gif_frames[k].disposal = 1;
     frames[k].data = Bytes();
   });
 
-  GifWriter writer{uint16_t(w0), uint16_t(h0)};
+  codec::GifWriter writer{uint16_t(w0), uint16_t(h0)};
   if (const auto& e = writer.open_error()) {
     // Only a full memory can stop the header of an in-memory stream.
     if (writer.out_of_memory()) return memory_error("out of memory");
@@ -90,11 +89,11 @@ Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, 
       return gif_write_failure(writer, "GIF repeat write failed: ", *e);
     }
   }
-  for (GifFrame& frame : gif_frames) {
+  for (codec::GifFrame& frame : gif_frames) {
     if (auto e = writer.write_frame(frame)) {
       return gif_write_failure(writer, "GIF frame write failed: ", *e);
     }
-    frame = GifFrame();
+    frame = codec::GifFrame();
   }
   return writer.finish();
 }
@@ -111,7 +110,7 @@ Result<Bytes> render_apng(const std::vector<const Scene*>& scenes, double dpi, u
   std::vector<Bytes> pixels;
   pixels.reserve(frames.size());
   for (Pixmap& frame : frames) pixels.push_back(std::move(frame.data));
-  return encode_apng(pixels, w0, h0, effective, delay_num, delay_den, infinite);
+  return codec::encode_apng(pixels, w0, h0, effective, delay_num, delay_den, infinite);
 }
 
-}  // namespace cv
+}  // namespace cv::raster

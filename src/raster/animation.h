@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::raster {
 
 // NeuQuant sample factor of GIF frames with more than 256 colours.
 inline constexpr int kGifSampleFactor = 10;
@@ -23,4 +23,4 @@ Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, 
 Result<Bytes> render_apng(const std::vector<const Scene*>& scenes, double dpi, uint16_t delay_num,
                           uint16_t delay_den, bool infinite);
 
-}  // namespace cv
+}  // namespace cv::raster

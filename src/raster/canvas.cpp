@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 using PixFmt = agg::pixfmt_rgba32_pre;
@@ -161,4 +161,4 @@ void fill_background(const Surface& s, bool transparent) {
   std::memset(s.pixels, transparent ? 0 : 255, bytes);
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -14,7 +14,7 @@
 #include "raster/edges.h"
 #include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::raster {
 
 // A band's pixels (or a layer of the band's size): `rows` rows of `width` premultiplied RGBA8
 // pixels; row 0 is page row `top`.
@@ -61,4 +61,4 @@ void composite_layer(const Surface& dst, const Surface& layer, float opacity);
 // Premultiplied background fill of a surface.
 void fill_background(const Surface& s, bool transparent);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 // Sets with fewer edges than this are fed whole; binning them would cost more than it saves.
@@ -128,7 +128,7 @@ bool finite_affine(const agg::trans_affine& m) {
 
 // Whether every point of the path stays finite (and within f32 range) under `m`: the hull of the
 // mapped bounds' corners holds every mapped point.
-bool maps_finitely(const RasterPath& path, const agg::trans_affine& m) {
+bool maps_finitely(const NormalPath& path, const agg::trans_affine& m) {
   if (!finite_affine(m)) return false;
   for (double x : {double(path.left), double(path.right)}) {
     for (double y : {double(path.top), double(path.bottom)}) {
@@ -145,17 +145,17 @@ bool maps_finitely(const RasterPath& path, const agg::trans_affine& m) {
 // larger than this; nothing of that size is on a page.
 constexpr double kMaxFlattenExtent = 1e7;
 
-double local_extent(const RasterPath& path) {
+double local_extent(const NormalPath& path) {
   return std::max(double(path.right) - path.left, double(path.bottom) - path.top);
 }
 
-double flatten_scale(const RasterPath& path, double device_scale) {
+double flatten_scale(const NormalPath& path, double device_scale) {
   const double extent = local_extent(path) * device_scale;
   return extent > kMaxFlattenExtent ? device_scale * kMaxFlattenExtent / extent : device_scale;
 }
 
 // Upper bound of the path's length (its control polygon), in local units.
-double control_length(const RasterPath& path) {
+double control_length(const NormalPath& path) {
   double length = 0, x = 0, y = 0;
   for (const auto& v : path.vertices) {
     if (!agg::is_vertex(v.cmd)) continue;
@@ -213,7 +213,7 @@ agg::trans_affine raster_affine(const Affine& t) {
   return agg::trans_affine(f(t.a), f(t.b), f(t.c), f(t.d), f(t.e), f(t.f));
 }
 
-EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout) {
+EdgeSet fill_edges(const NormalPath& path, const agg::trans_affine& m, const EdgeLayout& layout) {
   if (!maps_finitely(path, m)) return {};
   RasterPathReader reader(path);
   agg::trans_affine mm = m;
@@ -227,7 +227,7 @@ EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const Edg
   return set;
 }
 
-EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& st, const agg::trans_affine& m,
+EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& st, const agg::trans_affine& m,
                      const EdgeLayout& layout) {
   if (!st.draws() || !maps_finitely(path, m)) return {};
   RasterPathReader reader(path);
@@ -244,4 +244,4 @@ EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& st, const agg
   return stroke_source(dashed, st, m, layout);
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -14,7 +14,7 @@
 
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr int32_t kDefaultSlabRows = 32;
 
@@ -47,14 +47,14 @@ struct EdgeLayout {
 };
 
 // Edges of the filled path under `m` (curves flattened in device space).
-EdgeSet fill_edges(const RasterPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
+EdgeSet fill_edges(const NormalPath& path, const agg::trans_affine& m, const EdgeLayout& layout);
 
 // Edges of the stroke outline (non-zero fill) of the path under `m`; invalid when the stroke draws
 // nothing.
-EdgeSet stroke_edges(const RasterPath& path, const StrokeSettings& stroke,
+EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& stroke,
                      const agg::trans_affine& m, const EdgeLayout& layout);
 
 // An affine in the rasteriser's precision: the scene's f64 matrix rounded to f32 components.
 agg::trans_affine raster_affine(const Affine& t);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 struct HbDeleter {
@@ -72,7 +72,7 @@ hb_draw_funcs_t* draw_funcs() {
 
 }  // namespace
 
-std::optional<RasterPath> GlyphPen::finish() {
+std::optional<NormalPath> GlyphPen::finish() {
   auto path = builder_.finish();
   if (path && !(path->right > path->left || path->bottom > path->top)) return std::nullopt;
   return path;
@@ -108,4 +108,4 @@ Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -9,7 +9,7 @@
 #include "raster/edges.h"
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 // Receives outline calls (font units already scaled to the size, y up) and builds a path with the
 // pen origin at (origin_x, origin_y) in the page's y-down orientation.
@@ -26,11 +26,11 @@ class GlyphPen {
   }
   void close() { builder_.close(); }
   // None for fewer than two points or a degenerate bounding box.
-  std::optional<RasterPath> finish();
+  std::optional<NormalPath> finish();
 
  private:
   float ox_, oy_;
-  RasterPathBuilder builder_;
+  NormalPathBuilder builder_;
 };
 
 // One filled shape per drawn glyph of the node, in drawing order, under `t`. Fails with
@@ -38,4 +38,4 @@ class GlyphPen {
 Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine& t,
                                               const EdgeLayout& layout);
 
-}  // namespace cv
+}  // namespace cv::raster

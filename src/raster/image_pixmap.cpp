@@ -5,7 +5,7 @@
 #include "core/geometry.h"
 #include "core/image.h"
 
-namespace cv {
+namespace cv::raster {
 
 PixelSize image_target_size(const ImageNode& node, const Affine& t) {
   const double dw = node.x1 - node.x0, dh = node.y1 - node.y0;
@@ -39,4 +39,4 @@ std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

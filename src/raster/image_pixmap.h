@@ -7,7 +7,7 @@
 #include "core/scene.h"
 #include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr double kMaxImageMagnification = 8;
 inline constexpr double kMaxImagePixels = 16000000;
@@ -27,4 +27,4 @@ PixelSize image_target_size(const ImageNode& node, const Affine& t);
 // a size the rasteriser cannot hold.
 std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t th);
 
-}  // namespace cv
+}  // namespace cv::raster

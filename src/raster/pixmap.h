@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-namespace cv {
+namespace cv::raster {
 
 struct Pixmap {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> data;  // width * height * 4 bytes
 };
 
-}  // namespace cv
+// Premultiplied to straight alpha, in place (opaque pixels are unchanged).
+void unpremultiply(Pixmap& pixmap);
+
+}  // namespace cv::raster

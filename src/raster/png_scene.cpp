@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "raster/png_encode.h"
+#include "codec/codec.h"
 #include "raster/render.h"
 
-namespace cv {
+namespace cv::raster {
 
 Result<Bytes> scene_to_png(const Scene& scene, double dpi, bool transparent) {
   const double effective = std::isfinite(dpi) && dpi > 0 ? dpi : 72.0;
@@ -14,7 +14,7 @@ Result<Bytes> scene_to_png(const Scene& scene, double dpi, bool transparent) {
   Pixmap& pixmap = rendered.value();
   // An opaque page has alpha 255 everywhere, where both alpha forms agree.
   if (transparent) unpremultiply(pixmap);
-  return encode_png(pixmap.data, pixmap.width, pixmap.height, effective);
+  return codec::encode_png(pixmap.data, pixmap.width, pixmap.height, effective);
 }
 
-}  // namespace cv
+}  // namespace cv::raster

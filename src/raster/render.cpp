@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/geometry.h"
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 #include "raster/image_pixmap.h"
 #include "raster/render_node.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 constexpr double kMaxRasterBytes = 4e9;
@@ -105,4 +105,4 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -8,7 +8,7 @@
 #include "core/scene.h"
 #include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::raster {
 
 // `scale` is device pixels per point; the error is the message of the size limits.
 Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale);
@@ -29,4 +29,4 @@ BandPlan plan_bands(uint32_t width_px, uint32_t height_px, uint64_t work);
 // Work estimate of a node list under `t`, used to decide on banding.
 uint64_t scene_work(const std::vector<Node>& nodes, const Affine& t);
 
-}  // namespace cv
+}  // namespace cv::raster

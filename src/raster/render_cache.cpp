@@ -4,14 +4,14 @@
 #include <cmath>
 #include <variant>
 
-#include "parallel/pool.h"
+#include "parallel/parallel.h"
 #include "raster/glyphs.h"
 
-namespace cv {
+namespace cv::raster {
 
 PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayout& layout) {
   PreparedShape out;
-  auto path = to_raster_path(node.path);
+  auto path = normalize_path(node.path);
   if (!path) return out;
   out.has_path = true;
   const agg::trans_affine m = raster_affine(t);
@@ -22,7 +22,7 @@ PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayo
 
 PreparedShape prepare_clip(const ClipPath& clip, const Affine& t, const EdgeLayout& layout) {
   PreparedShape out;
-  auto path = to_raster_path(clip.path);
+  auto path = normalize_path(clip.path);
   if (!path) return out;
   out.has_path = true;
   out.fill = fill_edges(*path, raster_affine(t), layout);
@@ -192,7 +192,7 @@ void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, Prepar
   } else if (const auto* m = std::get_if<MarkersNode>(&node)) {
     p.top = -INFINITY, p.bottom = INFINITY;  // drawn mark by mark unless stamped
     if (m->positions.size() < kMinStampedMarkers) return;
-    auto shape = to_raster_path(m->path);
+    auto shape = normalize_path(m->path);
     if (!shape) return;
     auto tiles = build_stamp_tiles(*shape, m->fill, marker_stroke(*m), m->fill_rule,
                                    m->colors.has_value(), t);
@@ -280,4 +280,4 @@ Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t,
   return true;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

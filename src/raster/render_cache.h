@@ -16,7 +16,7 @@
 #include "raster/pixmap.h"
 #include "raster/stamps.h"
 
-namespace cv {
+namespace cv::raster {
 
 struct ImageKey {
   const void* image;  // identity of the pixel buffer
@@ -97,4 +97,4 @@ StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, cons
 // The number of marks drawn: a colour list shorter than the positions limits it.
 size_t mark_count(const MarkersNode& node);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,7 +4,7 @@
 
 #include "raster/glyphs.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 template <typename Map, typename Key>
@@ -100,7 +100,7 @@ void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Af
 
 // Marks one by one through the rasteriser: few marks, or shapes too large for tiles.
 void markers_path_by_path(BandContext& ctx, const Surface& s, const MarkersNode& node,
-                          const RasterPath& shape, const Affine& t, const Mask* mask) {
+                          const NormalPath& shape, const Affine& t, const Mask* mask) {
   const agg::trans_affine linear = raster_affine({t.a, t.b, t.c, t.d, 0, 0});
   const EdgeLayout whole;
   const EdgeSet fill = fill_edges(shape, linear, whole);
@@ -132,7 +132,7 @@ void stamp(const Surface& s, const MarkersNode& node, const StampTiles& tiles,
 
 void draw_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
                   const Mask* mask, const PreparedNode* prepared) {
-  auto shape = to_raster_path(node.path);
+  auto shape = normalize_path(node.path);
   if (!shape) return;
   if (mark_count(node) >= kMinStampedMarkers) {
     if (ctx.cache) {
@@ -205,4 +205,4 @@ void render_node(BandContext& ctx, const Surface& s, const Node& node, const Aff
   if (prepared) ctx.cursor = prepared->subtree_end;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -5,7 +5,7 @@
 #include "raster/canvas.h"
 #include "raster/render_cache.h"
 
-namespace cv {
+namespace cv::raster {
 
 // Everything a band's drawing shares: the rasteriser, the page height and the render cache (null
 // in a single-band render, where geometry is built node by node).
@@ -25,4 +25,4 @@ void render_node(BandContext& ctx, const Surface& s, const Node& node, const Aff
 void render_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, const Affine& t,
                     const Mask* mask);
 
-}  // namespace cv
+}  // namespace cv::raster

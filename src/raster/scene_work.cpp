@@ -4,7 +4,7 @@
 
 #include "raster/render.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 uint64_t saturate_u64(double v) {
@@ -91,4 +91,4 @@ uint64_t scene_work(const std::vector<Node>& nodes, const Affine& t) {
   return total;
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -6,7 +6,7 @@
 #include "raster/canvas.h"
 #include "raster/edges.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 int32_t saturate_i32(float v) {
@@ -31,7 +31,7 @@ uint32_t phase_of(float v) {
 
 }  // namespace
 
-std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::optional<Color> fill,
+std::optional<StampTiles> build_stamp_tiles(const NormalPath& shape, std::optional<Color> fill,
                                             const std::optional<MarkerStroke>& stroke,
                                             FillRule rule, bool per_marker_colors,
                                             const Affine& t) {
@@ -201,4 +201,4 @@ void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile
   }
 }
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -9,7 +9,7 @@
 #include "raster/pixmap.h"
 #include "raster/raster_path.h"
 
-namespace cv {
+namespace cv::raster {
 
 inline constexpr size_t kMinStampedMarkers = 64;
 inline constexpr int32_t kMaxTileSide = 96;
@@ -35,7 +35,7 @@ struct MarkerStroke {
 
 // Tiles for the shape under the linear part of `t`; none when the shape has no device path or
 // needs tiles outside 1..96 pixels.
-std::optional<StampTiles> build_stamp_tiles(const RasterPath& shape, std::optional<Color> fill,
+std::optional<StampTiles> build_stamp_tiles(const NormalPath& shape, std::optional<Color> fill,
                                             const std::optional<MarkerStroke>& stroke,
                                             FillRule rule, bool per_marker_colors, const Affine& t);
 
@@ -53,4 +53,4 @@ StampPlacement place_stamp(const StampTiles& tiles, double x, double y, uint32_t
 void blit_tile(uint8_t* dst, uint32_t width, uint32_t height, const Pixmap& tile, int32_t px,
                int32_t py, const uint8_t* mask, const Color* tint, const TileRows* rows = nullptr);
 
-}  // namespace cv
+}  // namespace cv::raster

@@ -4,14 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "codec/codec.h"
 #include "core/image.h"
 #include "core/result.h"
-#include "raster/png_encode.h"
-#include "svg/base64.h"
 #include "svg/svg_format.h"
 #include "svg/svg_writer.h"
 
-namespace cv {
+namespace cv::svg {
 
 namespace {
 
@@ -66,7 +65,7 @@ void render_image(SvgWriter& writer, const ImageNode& node) {
   const ImageData& chosen = resampled ? *resampled : image;
   if (!chosen.has_valid_pixels()) fail_internal(invalid_pixels_message(chosen));
   Result<Bytes> png =
-      encode_png(*chosen.rgba, chosen.width, chosen.height, effective_dpi(writer.dpi));
+      codec::encode_png(*chosen.rgba, chosen.width, chosen.height, effective_dpi(writer.dpi));
   if (!png.ok()) fail_internal(png.failure().message);
 
   std::string& out = writer.body;
@@ -79,8 +78,8 @@ void render_image(SvgWriter& writer, const ImageNode& node) {
   out += "\" height=\"";
   svg::append_fixed3(out, h);
   out += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
-  svg::append_base64(out, png->data(), png->size());
+  codec::append_base64(out, png->data(), png->size());
   out += "\"/>\n";
 }
 
-}  // namespace cv
+}  // namespace cv::svg

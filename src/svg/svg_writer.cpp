@@ -4,14 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "svg/base64.h"
+#include "codec/codec.h"
 #include "svg/svg_format.h"
 
-namespace cv {
-
-using svg::append_alpha_attr;
-using svg::append_color;
-using svg::append_fixed3;
+namespace cv::svg {
 
 namespace {
 
@@ -186,7 +182,7 @@ void register_face(const FontData& font, SvgWriter& w, std::string& css) {
   std::string name = "CorvantaFont";
   name += std::to_string(w.fonts.size());
   css += "@font-face{font-family:'" + name + "';src:url(data:font/ttf;base64,";
-  if (font.data) svg::append_base64(css, font.data->data(), font.data->size());
+  if (font.data) codec::append_base64(css, font.data->data(), font.data->size());
   css += ") format('truetype');}\n";
   w.fonts.emplace_back(font.data.get(), std::move(name));
 }
@@ -290,4 +286,4 @@ std::string SvgWriter::render(const Scene& scene, double dpi) {
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::svg

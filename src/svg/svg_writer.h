@@ -9,7 +9,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::svg {
 
 struct SvgWriter {
   std::string body;  // drawing elements in document order
@@ -47,4 +47,4 @@ EmbedSize image_embed_size(const ImageData& image, double dw, double dh, double 
 // Appends the <image> element of an image node drawn under `writer.ctm`.
 void render_image(SvgWriter& writer, const ImageNode& node);
 
-}  // namespace cv
+}  // namespace cv::svg

@@ -12,7 +12,7 @@ CV_DECLARE_FONT(stix_two_math)
 CV_DECLARE_FONT(dejavu_sans_subset)
 #undef CV_DECLARE_FONT
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -66,4 +66,4 @@ FontData math_symbol_font() {
   return FONT;
 }
 
-}  // namespace cv
+}  // namespace cv::text

@@ -6,7 +6,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 enum class BuiltinFont {
   LiberationSansRegular,
@@ -30,4 +30,4 @@ FontData fira_math_font();
 FontData stix_math_font();
 FontData math_symbol_font();  // the DejaVu Sans subset
 
-}  // namespace cv
+}  // namespace cv::text

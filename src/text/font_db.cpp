@@ -10,7 +10,7 @@
 #include "text/builtin_fonts.h"
 #include "text/open_face.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -230,4 +230,4 @@ std::optional<FontData> read_face_data(const FaceRecord& face) {
   return font;
 }
 
-}  // namespace cv
+}  // namespace cv::text

@@ -10,7 +10,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 enum class FaceSlant : uint8_t { Normal, Italic, Oblique };
 
@@ -55,4 +55,4 @@ const FontDb& font_db();
 // is damaged, or was changed after the host's font cache listed it).
 std::optional<FontData> read_face_data(const FaceRecord& face);
 
-}  // namespace cv
+}  // namespace cv::text

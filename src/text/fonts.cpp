@@ -5,7 +5,7 @@
 
 #include "text/font_db.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool set_mathtext_fontset(std::string_view name) {
 
 std::string get_mathtext_fontset() { return stix_selected() ? "stix" : "sans"; }
 
-}  // namespace cv
+}  // namespace cv::text

@@ -17,7 +17,7 @@
 #include "core/scene.h"
 #include "text/builtin_fonts.h"
 
-namespace cv {
+namespace cv::text {
 
 struct FaceStyle {
   bool bold = false;
@@ -75,4 +75,4 @@ std::vector<std::string> get_sans_serif();
 bool set_mathtext_fontset(std::string_view name);  // false (nothing changed) unless sans or stix
 std::string get_mathtext_fontset();
 
-}  // namespace cv
+}  // namespace cv::text

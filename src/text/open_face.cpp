@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace cv {
+namespace cv::text {
 
 std::shared_ptr<const OpenFace> OpenFace::open(const FontData& font) {
   if (!font.data || font.data->empty()) return nullptr;
@@ -56,4 +56,4 @@ std::shared_ptr<const OpenFace> open_face_cached(const FontData& font) {
   return face;
 }
 
-}  // namespace cv
+}  // namespace cv::text

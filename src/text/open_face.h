@@ -9,7 +9,7 @@
 #include "core/scene.h"
 #include "text/unicode_cmap.h"
 
-namespace cv {
+namespace cv::text {
 
 class OpenFace {
  public:
@@ -38,4 +38,4 @@ class OpenFace {
 // reference to the buffer keeps its address (the cache key) from being reused while cached.
 std::shared_ptr<const OpenFace> open_face_cached(const FontData& font);
 
-}  // namespace cv
+}  // namespace cv::text

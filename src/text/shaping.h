@@ -9,7 +9,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 // One run of `text` in `font` at `size` points; glyph positions start at 0, y down. Throws
 // InternalFailure "invalid font data" when the buffer does not hold a face.
@@ -34,4 +34,4 @@ bool is_space_or_control(char32_t c);
 std::pair<char32_t, size_t> decode_utf8(std::string_view text, size_t at);
 std::string encode_utf8(char32_t c);
 
-}  // namespace cv
+}  // namespace cv::text

@@ -1,6 +1,6 @@
 #include "text/unicode_cmap.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool UnicodeCmap::maps(char32_t c) const {
   return false;
 }
 
-}  // namespace cv
+}  // namespace cv::text

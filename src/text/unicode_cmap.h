@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace cv {
+namespace cv::text {
 
 class UnicodeCmap {
  public:
@@ -26,4 +26,4 @@ class UnicodeCmap {
   std::vector<Subtable> subtables_;
 };
 
-}  // namespace cv
+}  // namespace cv::text

@@ -10,7 +10,7 @@
 #include "core/result.h"
 #include "text/open_face.h"
 
-namespace cv {
+namespace cv::text {
 
 namespace {
 
@@ -117,4 +117,4 @@ size_t raw_vmetrics_cache_size() {
   return CACHE.size();
 }
 
-}  // namespace cv
+}  // namespace cv::text

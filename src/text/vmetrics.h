@@ -5,7 +5,7 @@
 
 #include "core/scene.h"
 
-namespace cv {
+namespace cv::text {
 
 // In points, y down: ascent above the baseline and descent below it are both positive; the
 // underline offset is positive (below the baseline), the strikeout offset negative.
@@ -33,4 +33,4 @@ VMetrics font_vmetrics(const FontData& font, float size);
 // How many faces the cache holds now.
 size_t raw_vmetrics_cache_size();
 
-}  // namespace cv
+}  // namespace cv::text

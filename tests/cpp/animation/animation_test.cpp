@@ -8,7 +8,7 @@
 
 #include "raster/raster_fixture.h"
 
-namespace cv {
+namespace cv::raster {
 namespace {
 
 using test::filled;
@@ -127,4 +127,4 @@ TEST(Animation, GifStreamReadsBackFrameByFrame) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::raster

@@ -12,7 +12,7 @@
 #include "core/quoted.h"
 #include "core/result.h"
 
-namespace cv {
+namespace cv::color {
 namespace {
 
 TEST(ColorSpace, Cam16UcsRoundTripsOverAGrid) {
@@ -82,4 +82,4 @@ TEST(MapToEntries, ParallelPathMatchesSerialAndShortTablesFail) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::color

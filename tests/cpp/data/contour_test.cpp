@@ -10,7 +10,7 @@
 
 #include "data/alloc.h"
 
-namespace cv {
+namespace cv::data {
 namespace {
 
 using Key = std::pair<std::pair<double, double>, std::pair<double, double>>;
@@ -68,4 +68,4 @@ TEST(Alloc, ImpossibleCountsAreMemoryFailures) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::data

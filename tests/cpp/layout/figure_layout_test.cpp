@@ -8,7 +8,7 @@
 
 #include "layout/tracks.h"
 
-namespace cv {
+namespace cv::layout {
 
 // Found by argument-dependent lookup, so failures print rectangles readably.
 void PrintTo(const Rect& r, std::ostream* os) {
@@ -174,4 +174,4 @@ TEST(SolveLayout, FigureTooSmallCollapsesToEmptyRectangles) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::layout

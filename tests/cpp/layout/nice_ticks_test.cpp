@@ -7,7 +7,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::layout {
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -153,4 +153,4 @@ TEST(NiceTicks, LabelsAreCorrectlyRoundedFixedPoint) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::layout

@@ -18,7 +18,7 @@ constexpr double SIZE = 10;
 
 // A MATH constant of Fira Math in points at `size`.
 double fira(hb_ot_math_constant_t which, double size = SIZE) {
-  static const MathFont face = *MathFont::open(fira_math_font());
+  static const MathFont face = *MathFont::open(text::fira_math_font());
   return *face.constant(which) * face.scale(size);
 }
 
@@ -215,11 +215,11 @@ TEST(MathLayout, EnvironmentsLayOutTablesWithTheirDelimiters) {
 }
 
 TEST(MathLayout, GlyphSelectionPerFontSet) {
-  MathFonts sans = test_fonts(false);
+  text::MathFonts sans = test_fonts(false);
   Flat x_sans = typeset("x");
   EXPECT_EQ(only_run(x_sans, "x").run.font.data, sans.body[1].data);  // body italic face
   Flat x_stix = typeset("x", true);
-  EXPECT_EQ(only_run(x_stix, "\U0001D465").run.font.data, stix_math_font().data);
+  EXPECT_EQ(only_run(x_stix, "\U0001D465").run.font.data, text::stix_math_font().data);
   Flat bb = typeset("\\mathbb{R}\\mathbb{A}\\mathbf{1}");
   EXPECT_EQ(runs_of(bb, "\u211D").size() + runs_of(bb, "\U0001D538").size(), 2u);
   EXPECT_EQ(only_run(bb, "1").run.font.data, sans.body[2].data);  // the bold body face
@@ -229,7 +229,7 @@ TEST(MathLayout, GlyphSelectionPerFontSet) {
             3u);
   Flat digits = typeset("12");
   EXPECT_EQ(only_run(digits, "1").run.font.data, sans.body[0].data);  // digits upright
-  Flat bold = flat(build_layout(test_fonts(false, true), "$x$", SIZE));
+  Flat bold = flat(string_box(test_fonts(false, true), "$x$", SIZE));
   EXPECT_EQ(only_run(bold, "x").run.font.data, sans.body[3].data);
   Flat greek = typeset("\\Gamma\\alpha");
   EXPECT_EQ(only_run(greek, "\u0393").run.font.data, sans.body[0].data);
@@ -251,21 +251,21 @@ TEST(MathLayout, AccentsSitAboveTheirArgument) {
 }
 
 TEST(MathLayout, MixedStringsAndNodes) {
-  MathFonts fonts = test_fonts(false);
-  Flat mixed = flat(build_layout(fonts, "ab $x$ cd", SIZE));
-  Flat before = flat(build_layout(fonts, "ab ", SIZE));
+  text::MathFonts fonts = test_fonts(false);
+  Flat mixed = flat(string_box(fonts, "ab $x$ cd", SIZE));
+  Flat before = flat(string_box(fonts, "ab ", SIZE));
   Flat math = typeset("x");
-  Flat after = flat(build_layout(fonts, " cd", SIZE));
+  Flat after = flat(string_box(fonts, " cd", SIZE));
   EXPECT_NEAR(mixed.width, before.width + math.width + after.width, 1e-9);
-  EXPECT_EQ(build_layout(fonts, "$$", SIZE).width, 0);
-  Flat empty = flat(build_layout(fonts, "$$", SIZE));
+  EXPECT_EQ(string_box(fonts, "$$", SIZE).width, 0);
+  Flat empty = flat(string_box(fonts, "$$", SIZE));
   EXPECT_EQ(empty.ascent + empty.depth, 0);
   // Without a dollar sign backslashes are ordinary characters; an escaped dollar is literal.
-  EXPECT_EQ(flat(build_layout(fonts, "\\x", SIZE)).draws.at(0).run.text, "\\x");
-  EXPECT_EQ(flat(build_layout(fonts, "\\$5", SIZE)).draws.at(0).run.text, "$5");
+  EXPECT_EQ(flat(string_box(fonts, "\\x", SIZE)).draws.at(0).run.text, "\\x");
+  EXPECT_EQ(flat(string_box(fonts, "\\$5", SIZE)).draws.at(0).run.text, "$5");
   // Nodes: the rightmost advance equals the width; colours and strokes as laid out.
   Flat box = typeset("\\frac{\\textcolor{f00}{a}}{b}+\\hat{c}");
-  std::vector<Node> nodes = layout_nodes(box, 5, 20, Color{0, 0, 0, 255});
+  std::vector<Node> nodes = box_nodes(box, 5, 20, Color{0, 0, 0, 255});
   ASSERT_EQ(nodes.size(), box.draws.size());
   double right = 0;
   size_t red = 0, stroked = 0;

@@ -5,30 +5,30 @@
 #include <vector>
 
 #include "math/box.h"
-#include "math/build_layout.h"
+#include "math/string_box.h"
 #include "text/builtin_fonts.h"
 #include "text/fonts.h"
 
 namespace cv::math::testing {
 
-inline FontData builtin(BuiltinFont font) {
-  auto bytes = builtin_font_bytes(font);
+inline FontData builtin(text::BuiltinFont font) {
+  auto bytes = text::builtin_font_bytes(font);
   return {share_bytes(Bytes(bytes.begin(), bytes.end())), 0};
 }
 
 // The bundle of the "sans" set (Fira Math plus STIX Two Math) or the "stix" set, with Liberation
 // Sans as the body faces.
-inline MathFonts test_fonts(bool stix, bool bold = false, bool italic = false) {
-  static const FontData regular = builtin(BuiltinFont::LiberationSansRegular);
-  static const FontData it = builtin(BuiltinFont::LiberationSansItalic);
-  static const FontData bf = builtin(BuiltinFont::LiberationSansBold);
-  static const FontData bfit = builtin(BuiltinFont::LiberationSansBoldItalic);
-  MathFonts fonts;
+inline text::MathFonts test_fonts(bool stix, bool bold = false, bool italic = false) {
+  static const FontData regular = builtin(text::BuiltinFont::LiberationSansRegular);
+  static const FontData it = builtin(text::BuiltinFont::LiberationSansItalic);
+  static const FontData bf = builtin(text::BuiltinFont::LiberationSansBold);
+  static const FontData bfit = builtin(text::BuiltinFont::LiberationSansBoldItalic);
+  text::MathFonts fonts;
   fonts.body = {regular, it, bf, bfit};
-  fonts.fallbacks = {stix ? stix_math_font() : fira_math_font()};
-  fonts.symbol = math_symbol_font();
-  fonts.math = stix ? stix_math_font() : fira_math_font();
-  if (!stix) fonts.stix_extra = stix_math_font();
+  fonts.fallbacks = {stix ? text::stix_math_font() : text::fira_math_font()};
+  fonts.symbol = text::math_symbol_font();
+  fonts.math = stix ? text::stix_math_font() : text::fira_math_font();
+  if (!stix) fonts.stix_extra = text::stix_math_font();
   fonts.bold = bold;
   fonts.italic = italic;
   fonts.stix = stix;
@@ -36,18 +36,18 @@ inline MathFonts test_fonts(bool stix, bool bold = false, bool italic = false) {
 }
 
 // A box with its drawing elements read out in place, for inspection.
-struct Flat : Layout {
+struct Flat : Box {
   std::vector<Draw> draws;
 };
 
-inline Flat flat(Layout box) {
+inline Flat flat(Box box) {
   Flat out{box, {}};
   out.draws = box.drawing.flatten();
   return out;
 }
 
 inline Flat typeset(const std::string& math, bool stix = false, float size = 10) {
-  return flat(build_layout(test_fonts(stix), "$" + math + "$", size));
+  return flat(string_box(test_fonts(stix), "$" + math + "$", size));
 }
 
 // The glyph runs of a box whose text is `utf8`, in drawing order.

@@ -165,7 +165,7 @@ TEST(Parser, LongChainsAndDeepNestingKeepEveryCharacter) {
     EXPECT_NEAR(chain.width - w2, (w2 - w1) * double(n - 2000) / 1000, 1e-6 * chain.width) << link;
     EXPECT_EQ(runs_of(chain, "x").size(), n) << link;
     // The scene nodes of a chain n deep.
-    EXPECT_EQ(layout_nodes(chain, 0, 0, Color{0, 0, 0, 255}).size(), chain.draws.size()) << link;
+    EXPECT_EQ(box_nodes(chain, 0, 0, Color{0, 0, 0, 255}).size(), chain.draws.size()) << link;
   }
   // Nesting past the depth limit is set flat: nothing is lost.
   Flat braces = typeset(repeat("x^{", n) + "x" + repeat("}", n));

@@ -9,7 +9,7 @@
 #include "pdf/pdf_syntax.h"
 #include "text/builtin_fonts.h"
 
-namespace cv {
+namespace cv::pdf {
 namespace {
 
 TEST(PdfNumbers, PlainDecimalsOnly) {
@@ -94,6 +94,7 @@ TEST(PdfImages, TargetSize) {
       {10, 10, 50, 50, {0, 2, -2, 0, 0, 0}, 72, 100, 100},       // a rotation keeps lengths
       {10, 10, 100, 100, id, -1, 278, 278},                      // bad dpi: 200
       {20000, 20000, 5000, 5000, id, 200, 4000, 4000},           // 16 million pixels at most
+      {2, 2, 6000, 4000, id, 72, 4899, 3266},  // shrunk and rounded, not cut any further
       {0, 5, 100, 100, id, 200, 0, 5},
   };
   for (const auto& c : cases) {
@@ -123,8 +124,8 @@ std::string inflated_streams(const Bytes& pdf) {
   return out;
 }
 
-FontData builtin(BuiltinFont font) {
-  auto bytes = builtin_font_bytes(font);
+FontData builtin(text::BuiltinFont font) {
+  auto bytes = text::builtin_font_bytes(font);
   return {share_bytes(Bytes(bytes.begin(), bytes.end())), 0};
 }
 
@@ -140,7 +141,7 @@ Scene text_scene(FontData font, std::vector<PositionedGlyph> glyphs, std::string
 
 TEST(PdfText, GlyphsLandWhereTheSceneSays) {
   // A raised second glyph and an offset third one each start a new text position.
-  Scene scene = text_scene(builtin(BuiltinFont::LiberationSansRegular),
+  Scene scene = text_scene(builtin(text::BuiltinFont::LiberationSansRegular),
                            {{0, 0, 6, 0, 36}, {6, -4, 5, 1, 37}, {11.5f, 0, 5, 2, 38}}, "abc");
   auto pdf = scene_to_pdf(scene, false, std::nullopt, std::nullopt, 200);
   ASSERT_TRUE(pdf.ok()) << pdf.failure().message;
@@ -152,7 +153,7 @@ TEST(PdfText, GlyphsLandWhereTheSceneSays) {
 }
 
 TEST(PdfText, CffFacesEmbedAsOpenType) {
-  Scene scene = text_scene(fira_math_font(), {{0, 0, 6, 0, 5}}, "x");
+  Scene scene = text_scene(text::fira_math_font(), {{0, 0, 6, 0, 5}}, "x");
   auto pdf = scene_to_pdf(scene, false, std::nullopt, std::nullopt, 200);
   ASSERT_TRUE(pdf.ok()) << pdf.failure().message;
   const std::string file(pdf.value().begin(), pdf.value().end());
@@ -163,8 +164,9 @@ TEST(PdfText, CffFacesEmbedAsOpenType) {
 }
 
 TEST(PdfText, UnreadableFaceFails) {
-  for (FontData font : {FontData{share_bytes(Bytes(100, 7)), 0}, FontData{share_bytes({}), 0},
-                        FontData{nullptr, 0}, FontData{builtin(BuiltinFont::FiraMath).data, 3}}) {
+  for (FontData font :
+       {FontData{share_bytes(Bytes(100, 7)), 0}, FontData{share_bytes({}), 0}, FontData{nullptr, 0},
+        FontData{builtin(text::BuiltinFont::FiraMath).data, 3}}) {
     auto pdf = scene_to_pdf(text_scene(font, {{0, 0, 6, 0, 5}}, "x"), true, std::nullopt,
                             std::nullopt, 200);
     ASSERT_FALSE(pdf.ok());
@@ -205,4 +207,4 @@ TEST(PdfGroups, PushesBalanceAndGroupsBecomeForms) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::pdf

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "codec/png_encode.h"
 #include "core/scene.h"
 #include "raster/pixmap.h"
-#include "raster/png_encode.h"
 #include "raster/render.h"
 
-namespace cv::test {
+namespace cv::raster::test {
 
 inline Path rect_path(double x0, double y0, double x1, double y1) {
   return {MoveTo{{x0, y0}}, LineTo{{x1, y0}}, LineTo{{x1, y1}}, LineTo{{x0, y1}}, Close{}};
@@ -79,11 +79,11 @@ inline void dump_png(const Pixmap& p, const std::string& name) {
   if (!dir) return;
   Pixmap straight = p;
   unpremultiply(straight);
-  auto png = encode_png(straight.data, p.width, p.height, 72);
+  auto png = codec::encode_png(straight.data, p.width, p.height, 72);
   if (!png) return;
   std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.value().data()),
              std::streamsize(png.value().size()));
 }
 
-}  // namespace cv::test
+}  // namespace cv::raster::test

@@ -8,7 +8,7 @@
 #include "core/geometry.h"
 #include "raster_fixture.h"
 
-namespace cv::test {
+namespace cv::raster::test {
 namespace {
 
 TEST(RenderPage, UnusableScaleFallsBackToOnePixelPerPoint) {
@@ -194,4 +194,4 @@ TEST(RenderPage, BandedRenderReportsUnreadableFonts) {
 }
 
 }  // namespace
-}  // namespace cv::test
+}  // namespace cv::raster::test

@@ -4,7 +4,7 @@
 #include "core/geometry.h"
 #include "raster_fixture.h"
 
-namespace cv::test {
+namespace cv::raster::test {
 namespace {
 
 MarkersNode disc_markers(double r, std::vector<Point> positions) {
@@ -117,7 +117,7 @@ TEST(Stamps, SixtyFourMarksAreStampedSixtyThreeAreNot) {
   EXPECT_LE(max_difference(p63, render_ok(page(100, 100, as_paths(m63)), true)), 1);
 
   const Pixmap p64 = render_ok(page(100, 100, {Node(m64)}), true);
-  auto tiles = build_stamp_tiles(*to_raster_path(m64.path), m64.fill, {}, FillRule::NonZero, false,
+  auto tiles = build_stamp_tiles(*normalize_path(m64.path), m64.fill, {}, FillRule::NonZero, false,
                                  Affine());
   ASSERT_TRUE(tiles);
   EXPECT_EQ(tiles->fill.size(), 64u);
@@ -136,7 +136,7 @@ TEST(Stamps, TileSizeLimits) {
   auto shape = [](double r) {
     Path p;
     append_circle(p, 0, 0, r, 0.01);
-    return *to_raster_path(p);
+    return *normalize_path(p);
   };
   const Color c{1, 2, 3, 255};
   auto small = build_stamp_tiles(shape(3), c, {}, FillRule::NonZero, false, Affine::scale(2, 2));
@@ -213,4 +213,4 @@ TEST(Stamps, BandedStampsMatchOneBandAtBandAndPageEdges) {
 }
 
 }  // namespace
-}  // namespace cv::test
+}  // namespace cv::raster::test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "svg/base64.h"
+#include "codec/base64.h"
 
 namespace cv::svg {
 namespace {
@@ -91,7 +91,7 @@ TEST(SvgBase64, StandardAlphabetWithPadding) {
   };
   for (const auto& [input, expected] : cases) {
     std::string out = "x";
-    append_base64(out, reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    codec::append_base64(out, reinterpret_cast<const uint8_t*>(input.data()), input.size());
     EXPECT_EQ(out, "x" + expected);
   }
 }

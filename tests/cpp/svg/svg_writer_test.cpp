@@ -7,7 +7,7 @@
 
 #include "core/result.h"
 
-namespace cv {
+namespace cv::svg {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -261,4 +261,4 @@ TEST(SvgImage, InvalidPixelsAreAnInternalFailure) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::svg

@@ -8,7 +8,7 @@
 
 #include "text/vmetrics.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 struct StyleCase {
@@ -151,4 +151,4 @@ TEST(FontResolutionDeathTest, ConcurrentFirstUseResolvesEachFaceOnce) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::text

@@ -6,7 +6,7 @@
 #include "text/builtin_fonts.h"
 #include "text/fonts.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 FontData liberation() {
@@ -121,4 +121,4 @@ TEST(IsSpaceOrControl, CoversWhiteSpaceAndControlsOnly) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::text

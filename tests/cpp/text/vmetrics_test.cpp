@@ -5,7 +5,7 @@
 #include "core/result.h"
 #include "text/builtin_fonts.h"
 
-namespace cv {
+namespace cv::text {
 namespace {
 
 FontData builtin(BuiltinFont font) {
@@ -56,4 +56,4 @@ TEST(FontVMetrics, InvalidFontDataIsAnInternalFailure) {
 }
 
 }  // namespace
-}  // namespace cv
+}  // namespace cv::text

@@ -1,11 +1,11 @@
-#include "raster/gif_encode.h"
+#include "codec/gif_encode.h"
 
 #include <gif_lib.h>
 
 #include <new>
 #include <utility>
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -105,4 +105,4 @@ Result<Bytes> GifWriter::finish() {
   return std::move(sink_.bytes);
 }
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/neuquant.h"
+#include "codec/neuquant.h"
 
-namespace cv {
+namespace cv::codec {
 
 struct GifFrame {
   uint16_t width = 0, height = 0;
@@ -20,4 +20,4 @@ struct GifFrame {
 // are no more than 256 of them, otherwise NeuQuant's palette learned at `sample_factor`.
 GifFrame build_gif_frame(const uint8_t* rgba, uint16_t width, uint16_t height, int sample_factor);
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "parallel/pool.h"
-#include "raster/png_encode.h"
+#include "codec/png_encode.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -191,4 +191,4 @@ Bytes filter_scanlines(const uint8_t* pixels, size_t row_bytes, size_t height) {
   return out;
 }
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -1,6 +1,6 @@
-#include "svg/base64.h"
+#include "codec/base64.h"
 
-namespace cv::svg {
+namespace cv::codec {
 
 void append_base64(std::string& out, const uint8_t* data, size_t size) {
   static constexpr char kAlphabet[] =
@@ -26,4 +26,4 @@ void append_base64(std::string& out, const uint8_t* data, size_t size) {
   }
 }
 
-}  // namespace cv::svg
+}  // namespace cv::codec

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "parallel/pool.h"
-#include "raster/png_encode.h"
+#include "codec/png_encode.h"
+#include "parallel/parallel.h"
 
-namespace cv {
+namespace cv::codec {
 
 namespace {
 
@@ -89,4 +89,4 @@ Bytes frame_zlib(const uint8_t* pixels, size_t row_bytes, size_t height) {
   return deflate_parallel(filtered.get(), size);
 }
 
-}  // namespace cv
+}  // namespace cv::codec

@@ -9,9 +9,8 @@
 
 #include "core/result.h"
 #include "core/scene.h"
-#include "raster/pixmap.h"
 
-namespace cv {
+namespace cv::codec {
 
 // PNG filter types, in the order that breaks ties (a later type must be strictly cheaper).
 enum class PngFilter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
@@ -57,7 +56,4 @@ Result<Bytes> encode_png(const Bytes& pixels, uint32_t width, uint32_t height, d
 Result<Bytes> encode_apng(const std::vector<Bytes>& frames, uint32_t width, uint32_t height,
                           double dpi, uint16_t delay_num, uint16_t delay_den, bool infinite);
 
-// Premultiplied to straight alpha, in place (opaque pixels are unchanged).
-void unpremultiply(Pixmap& pixmap);
-
-}  // namespace cv
+}  // namespace cv::codec

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace cv::svg {
+namespace cv::codec {
 
 // Appends the encoding of `size` bytes at `data` to `out`.
 void append_base64(std::string& out, const uint8_t* data, size_t size);
 
-}  // namespace cv::svg
+}  // namespace cv::codec

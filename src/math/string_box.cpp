@@ -1,24 +1,23 @@
-#include "math/build_layout.h"
+#include "math/string_box.h"
 
 #include <algorithm>
 
 #include "math/engine.h"
 #include "math/segments.h"
-#include "text/shaping.h"
-#include "text/vmetrics.h"
+#include "text/text.h"
 
 namespace cv::math {
 
 namespace {
 
-const FontData& text_face(const MathFonts& fonts) {
+const FontData& text_face(const text::MathFonts& fonts) {
   return fonts.body[size_t(fonts.bold) * 2 + size_t(fonts.italic)];
 }
 
 std::u32string decode(std::string_view text) {
   std::u32string chars;
   for (size_t at = 0; at < text.size();) {
-    auto [c, len] = decode_utf8(text, at);
+    auto [c, len] = text::decode_utf8(text, at);
     chars.push_back(c);
     at += len;
   }
@@ -36,19 +35,19 @@ bool for_each_segment(std::string_view text, Segment segment) {
   return true;
 }
 
-Layout typeset(Engine& engine, float size) {
+Box typeset(Engine& engine, float size) {
   return parse_list(engine, 0, engine.text().size(), STYLE_NORMAL, 0, size, false);
 }
 
 }  // namespace
 
-Layout shaped_text_layout(const FontData& face, const std::vector<FontData>& fallbacks,
-                          std::string_view text, float size) {
-  Layout out;
-  Hbuild build;
-  for (GlyphRun& run : shape_with_fallback(face, fallbacks, text, size)) {
+Box text_box(const FontData& face, const std::vector<FontData>& fallbacks, std::string_view text,
+             float size) {
+  Box out;
+  BoxBuilder build;
+  for (GlyphRun& run : text::shape_with_fallback(face, fallbacks, text, size)) {
     for (const PositionedGlyph& g : run.glyphs) out.width += g.advance;
-    VMetrics m = font_vmetrics(run.font, size);
+    text::VMetrics m = text::font_vmetrics(run.font, size);
     out.ascent = std::max(out.ascent, double(m.ascent));
     out.depth = std::max(out.depth, double(m.descent));
     build.add(Draw::glyphs(std::move(run)));
@@ -57,25 +56,25 @@ Layout shaped_text_layout(const FontData& face, const std::vector<FontData>& fal
   return out;
 }
 
-Layout build_layout(const MathFonts& fonts, std::string_view text, float size) {
+Box string_box(const text::MathFonts& fonts, std::string_view text, float size) {
   std::optional<MathFont> math = MathFont::open(fonts.math);
-  if (!math) return shaped_text_layout(text_face(fonts), fonts.fallbacks, text, size);
+  if (!math) return text_box(text_face(fonts), fonts.fallbacks, text, size);
   std::optional<MathFont> extra;
   if (fonts.stix_extra) extra = MathFont::open(*fonts.stix_extra);
-  std::vector<Layout> pieces;
+  std::vector<Box> pieces;
   bool mixed = for_each_segment(text, [&](bool is_math, const std::string& piece) {
     if (is_math) {
       Engine engine(decode(piece), fonts, *math, extra);
       pieces.push_back(typeset(engine, size));
     } else {
-      pieces.push_back(shaped_text_layout(text_face(fonts), fonts.fallbacks, piece, size));
+      pieces.push_back(text_box(text_face(fonts), fonts.fallbacks, piece, size));
     }
   });
-  if (!mixed) return shaped_text_layout(text_face(fonts), fonts.fallbacks, text, size);
+  if (!mixed) return text_box(text_face(fonts), fonts.fallbacks, text, size);
   if (pieces.size() == 1) return std::move(pieces.front());
-  Layout out;
-  Hbuild build;
-  for (const Layout& piece : pieces) {
+  Box out;
+  BoxBuilder build;
+  for (const Box& piece : pieces) {
     build.place(piece, out.width, 0);
     out.width += piece.width;
     out.ascent = std::max(out.ascent, piece.ascent);
@@ -90,7 +89,7 @@ Layout build_layout(const MathFonts& fonts, std::string_view text, float size) {
   return out;
 }
 
-std::vector<std::string> unknown_commands(const MathFonts& fonts, std::string_view text,
+std::vector<std::string> unknown_commands(const text::MathFonts& fonts, std::string_view text,
                                           float size) {
   std::vector<std::string> names;
   std::optional<MathFont> math = MathFont::open(fonts.math);
@@ -106,9 +105,9 @@ std::vector<std::string> unknown_commands(const MathFonts& fonts, std::string_vi
   return names;
 }
 
-std::vector<Node> layout_nodes(const Layout& layout, float x, float y, Color color) {
+std::vector<Node> box_nodes(const Box& box, float x, float y, Color color) {
   std::vector<Node> nodes;
-  layout.drawing.visit(
+  box.drawing.visit(
       [&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
         Color c = d.color.value_or(inherited.value_or(color));
         if (d.kind == Draw::Kind::Run) {

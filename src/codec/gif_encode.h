@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "codec/gif_frame.h"
 #include "core/result.h"
 #include "core/scene.h"
-#include "raster/gif_frame.h"
 
 struct GifFileType;
 
-namespace cv {
+namespace cv::codec {
 
 class GifWriter {
  public:
@@ -49,4 +49,4 @@ class GifWriter {
   std::optional<std::string> open_error_;
 };
 
-}  // namespace cv
+}  // namespace cv::codec

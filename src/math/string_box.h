@@ -7,24 +7,24 @@
 
 #include "core/scene.h"
 #include "math/box.h"
-#include "text/fonts.h"
+#include "text/text.h"
 
 namespace cv::math {
 
 // The string's box: text pieces shaped in the selector's body face with the fallback chain,
 // math pieces typeset, all side by side on one baseline.
-Layout build_layout(const MathFonts& fonts, std::string_view text, float size);
+Box string_box(const text::MathFonts& fonts, std::string_view text, float size);
 
 // A plain-text piece: metrics from the faces' vertical metrics, not from the ink.
-Layout shaped_text_layout(const FontData& face, const std::vector<FontData>& fallbacks,
-                          std::string_view text, float size);
+Box text_box(const FontData& face, const std::vector<FontData>& fallbacks, std::string_view text,
+             float size);
 
 // The command names the math pieces of `text` use but the notation does not know, in order.
-std::vector<std::string> unknown_commands(const MathFonts& fonts, std::string_view text,
+std::vector<std::string> unknown_commands(const text::MathFonts& fonts, std::string_view text,
                                           float size);
 
-// One node per glyph run and per path of `layout`, its baseline at y and its left edge at x;
+// One node per glyph run and per path of `box`, its baseline at y and its left edge at x;
 // elements without a colour of their own take `color`.
-std::vector<Node> layout_nodes(const Layout& layout, float x, float y, Color color);
+std::vector<Node> box_nodes(const Box& box, float x, float y, Color color);
 
 }  // namespace cv::math

@@ -174,8 +174,8 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
   auto face_of = [&](size_t k) -> const FontData& { return k == 0 ? primary : fallbacks[k - 1]; };
   // Runs change face where the character's face changes, and direction where its level does.
   const std::vector<BidiRun> levels = bidi_runs(text);
-  const bool one_direction =
-      std::all_of(levels.begin(), levels.end(), [](const BidiRun& r) { return r.level == 0; });
+  const bool one_direction = std::all_of(levels.begin(), levels.end(),
+                                         [](const BidiRun& r) { return r.level == 0; });
   std::vector<GlyphRun> runs;
   std::vector<uint8_t> run_levels;
   auto close_run = [&](size_t k, size_t begin, size_t end) {

@@ -107,6 +107,9 @@ std::vector<std::string> unknown_commands(const text::MathFonts& fonts, std::str
 
 std::vector<Node> box_nodes(const Box& box, float x, float y, Color color) {
   std::vector<Node> nodes;
+  size_t count = 0;
+  box.drawing.visit([&](const Draw&, double, double, const std::optional<Color>&) { ++count; });
+  nodes.reserve(count);
   box.drawing.visit(
       [&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
         Color c = d.color.value_or(inherited.value_or(color));

@@ -72,13 +72,14 @@ def test_repr_counts_nodes_at_every_depth_and_open_groups(build, text):
 
 
 def test_repr_of_deeply_nested_groups():
+    # As deep as the scene accepts: the count must not recurse.
     scene = core.Scene(10, 10)
-    for _ in range(100_000):
+    for _ in range(1000):
         scene.begin_group(1, 0, 0, 1, 0, 0)
-    assert repr(scene) == "<Scene 10 x 10 pt, 0 nodes, 100000 open groups>"
-    for _ in range(100_000):
+    assert repr(scene) == "<Scene 10 x 10 pt, 0 nodes, 1000 open groups>"
+    for _ in range(1000):
         scene.end_group()
-    assert repr(scene) == "<Scene 10 x 10 pt, 100000 nodes, 0 open groups>"
+    assert repr(scene) == "<Scene 10 x 10 pt, 1000 nodes, 0 open groups>"
 
 
 def test_width_and_height_are_read_only():

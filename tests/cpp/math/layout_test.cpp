@@ -297,7 +297,7 @@ TEST(MathLayout, DegenerateSizesLayOut) {
     text::MathFonts fonts = test_fonts(stix);
     for (float size : {0.0f, NAN, INFINITY, -10.0f, 1e30f}) {
       Box box = string_box(fonts, formula, size);
-      EXPECT_FALSE(box.draws.empty()) << size;
+      EXPECT_FALSE(box.drawing.empty()) << size;
       (void)box_nodes(box, 0, 0, Color{0, 0, 0, 255});
     }
   }

@@ -24,14 +24,11 @@ as their name (see `math_unknown_commands`).
 
 Parameters
 ----------
-x, y : float
-    Baseline origin in the current group's space, points.
+{{origin}}
 text : str
     E.g. "area $\\pi r^2$".
-size : float
-    Font size, points.
-color : (r, g, b, a)
-    Components 0..255.
+{{size}}
+{{color}}
 {{font}})doc"};
 inline constexpr EntryPoint MEASURE_MATH{
     "measure_math", "text: str, size: float, font: str = \"body\"", "tuple[float, float, float]",
@@ -40,8 +37,7 @@ inline constexpr EntryPoint MEASURE_MATH{
 Parameters
 ----------
 text : str
-size : float
-    Font size, points.
+{{size}}
 {{font}}
 
 Returns
@@ -55,8 +51,7 @@ inline constexpr EntryPoint MATH_UNKNOWN_COMMANDS{
 Parameters
 ----------
 text : str
-size : float
-    Font size, points.
+{{size}}
 {{font}}
 
 Returns

@@ -23,14 +23,11 @@ selected face lacks are drawn with fallback faces.
 
 Parameters
 ----------
-x, y : float
-    Baseline origin in the current group's space, points.
+{{origin}}
 text : str
     The text, any script.
-size : float
-    Font size, points.
-color : (r, g, b, a)
-    Components 0..255.
+{{size}}
+{{color}}
 {{font}})doc"};
 inline constexpr EntryPoint MEASURE_TEXT{
     "measure_text", "text: str, size: float, font: str = \"body\"", "float",
@@ -39,8 +36,7 @@ inline constexpr EntryPoint MEASURE_TEXT{
 Parameters
 ----------
 text : str
-size : float
-    Font size, points.
+{{size}}
 {{font}})doc"};
 inline constexpr EntryPoint FONT_VMETRICS{"font_vmetrics", "size: float, font: str = \"body\"",
                                           "tuple[float, float, float]",
@@ -48,8 +44,7 @@ inline constexpr EntryPoint FONT_VMETRICS{"font_vmetrics", "size: float, font: s
 
 Parameters
 ----------
-size : float
-    Font size, points.
+{{size}}
 {{font}}
 
 Returns
@@ -63,8 +58,7 @@ inline constexpr EntryPoint TEXT_DECORATIONS{
 
 Parameters
 ----------
-size : float
-    Font size, points.
+{{size}}
 {{font}}
 
 Returns

@@ -25,6 +25,12 @@ inline constexpr DocFragment DOC_FRAGMENTS[] = {
     "body-bolditalic", or "math" (the math font set's face). Any selector
     containing "bold" / "italic" / "oblique" picks that style; anything else
     gives the regular body face.)doc"},
+    {"origin", R"doc(x, y : float
+    Baseline origin in the current group's space, points.)doc"},
+    {"size", R"doc(size : float
+    Font size, points.)doc"},
+    {"color", R"doc(color : (r, g, b, a)
+    Components 0..255.)doc"},
 };
 
 }  // namespace cv::py

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "parallel/parallel.h"
+#include "python/errors.h"
 
 namespace cv::py {
 
@@ -120,8 +121,7 @@ bool convert_item(PyObject* item, double& v) {
       !PySequence_Check(item)) {
     return false;
   }
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
+  PyObject* row_error = take_pending_exception();
   bool ok = false;
   if (PySequence_Size(item) == 1) {
     PyObject* element = PySequence_GetItem(item, 0);
@@ -130,12 +130,10 @@ bool convert_item(PyObject* item, double& v) {
   }
   PyErr_Clear();
   if (ok) {
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
+    Py_XDECREF(row_error);
     return true;
   }
-  PyErr_Restore(type, value, traceback);  // report the row's own error
+  restore_pending_exception(row_error);  // report the row's own error
   return false;
 }
 
@@ -360,26 +358,22 @@ bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
 }
 
 bool BoundArgs::prefix_error(size_t i) const {
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  if (type != PyExc_TypeError) {
-    PyErr_Restore(type, value, traceback);
+  PyObject* error = take_pending_exception();
+  if (!error || Py_TYPE(error) != reinterpret_cast<PyTypeObject*>(PyExc_TypeError)) {
+    restore_pending_exception(error);
     return false;
   }
-  PyErr_NormalizeException(&type, &value, &traceback);
-  PyObject* text = value ? PyObject_Str(value) : nullptr;
+  PyObject* text = PyObject_Str(error);
   if (!text) {
     PyErr_Clear();
     text = PyUnicode_FromString("");
   }
-  PyObject* cause = value ? PyException_GetCause(value) : nullptr;  // new reference or NULL
+  PyObject* cause = PyException_GetCause(error);  // new reference or NULL
   PyObject* message = PyUnicode_FromFormat("argument '%s': %U", sig_->name(i), text);
   PyObject* wrapped = message ? PyObject_CallOneArg(PyExc_TypeError, message) : nullptr;
   Py_XDECREF(message);
   Py_XDECREF(text);
-  Py_XDECREF(type);
-  Py_XDECREF(value);
-  Py_XDECREF(traceback);
+  Py_DECREF(error);
   if (!wrapped) {
     Py_XDECREF(cause);
     return false;

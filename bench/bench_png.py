@@ -20,10 +20,10 @@ from _common import BUILD, best_of, report  # noqa: E402
 W, H = 4000, 3000
 
 
-def plot_image():
+def plot_image(width=W, height=H):
     """A busy opaque plot: lines, a colour-mapped scatter, a heatmap, a histogram, text."""
     rng = np.random.default_rng(1)
-    fig, axes = plt.subplots(2, 2, figsize=(W / 200, H / 200), dpi=200)
+    fig, axes = plt.subplots(2, 2, figsize=(width / 200, height / 200), dpi=200)
     x = np.linspace(0, 20, 2000)
     for k in range(6):
         axes[0, 0].plot(x, np.sin(x + k) * (1 + k / 5) + rng.normal(0, 0.05, x.size))
@@ -33,8 +33,26 @@ def plot_image():
     fig.canvas.draw()
     rgba = np.asarray(fig.canvas.buffer_rgba()).copy()
     plt.close(fig)
-    assert rgba.shape == (H, W, 4)
+    assert rgba.shape == (height, width, 4)
     return rgba
+
+
+def encode_natively(rgba, repeats):
+    """Our writer on the pixels through png_bench: (best time in seconds, PNG bytes)."""
+    height, width = rgba.shape[:2]
+    with tempfile.TemporaryDirectory() as tmp:
+        raw, out = Path(tmp) / "image.rgba", Path(tmp) / "ours.png"
+        raw.write_bytes(rgba.tobytes())
+        ms = subprocess.run([str(BUILD / "png_bench"), str(raw), str(width), str(height),
+                             str(out), str(repeats)], check=True, capture_output=True,
+                            text=True).stdout
+        return float(ms) / 1e3, out.read_bytes()
+
+
+def pillow_png(rgba):
+    buf = io.BytesIO()
+    Image.fromarray(rgba, "RGBA").save(buf, format="PNG", compress_level=6)
+    return buf.getvalue()
 
 
 def main():
@@ -42,17 +60,10 @@ def main():
         print(f"skipped: {BUILD / 'png_bench'} is not built")
         return
     rgba = plot_image()
-    with tempfile.TemporaryDirectory() as tmp:
-        raw, out = Path(tmp) / "image.rgba", Path(tmp) / "ours.png"
-        raw.write_bytes(rgba.tobytes())
-        ms = subprocess.run([str(BUILD / "png_bench"), str(raw), str(W), str(H), str(out), "9"],
-                            check=True, capture_output=True, text=True).stdout
-        ours, png_ours = float(ms) / 1e3, out.read_bytes()
+    ours, png_ours = encode_natively(rgba, 9)
 
     def pillow():
-        buf = io.BytesIO()
-        Image.fromarray(rgba, "RGBA").save(buf, format="PNG", compress_level=6)
-        return buf.getvalue()
+        return pillow_png(rgba)
 
     peer = best_of(pillow, repeats=3)
     png_pil = pillow()

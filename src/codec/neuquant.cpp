@@ -187,6 +187,17 @@ void NeuQuant::build_index() {
   for (int j = previous + 1; j < 256; ++j) green_index_[j] = kNetSize - 1;
 }
 
+void NeuQuant::set_colours(const std::vector<std::pair<uint8_t, Rgb>>& colours) {
+  if (colours.empty()) return;
+  for (const auto& [index, colour] : colours) {
+    palette_[index] = colour;
+    for (Neuron& n : network_) {
+      if (n[3] == index) n = {colour[0], colour[1], colour[2], index};
+    }
+  }
+  build_index();
+}
+
 uint8_t NeuQuant::index_of(int r, int g, int b) const {
   int best_d = 1000, best = 0;
   int i = green_index_[g], j = i - 1;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace cv::codec {
@@ -24,6 +25,9 @@ class NeuQuant {
 
   // Index of the palette colour nearest to (r, g, b) in the sum of channel distances.
   uint8_t index_of(int r, int g, int b) const;
+
+  // Gives palette entries new colours, exactly: pairs of (index, colour). index_of follows.
+  void set_colours(const std::vector<std::pair<uint8_t, Rgb>>& colours);
 
  private:
   using Neuron = std::array<int, 4>;  // r, g, b (scaled while learning), then the palette index

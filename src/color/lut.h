@@ -27,6 +27,10 @@ inline constexpr size_t MAP_CHUNK = size_t(1) << 16;
 // object per entry.
 void map_to_entries(const ColorMapper& mapper, const double* values, size_t n, uint16_t* out);
 
+// Each value's colour as 4 RGBA bytes into out (4n bytes): the table's entry, or (0, 0, 0, 0) for
+// a value without one. Same failures as map_to_entries.
+void map_to_rgba(const ColorMapper& mapper, const double* values, size_t n, uint8_t* out);
+
 // The colour of an entry index from map_to_entries.
 inline Color entry_color(const ColorMapper& mapper, uint16_t entry) {
   return entry == NO_COLOR ? Color{0, 0, 0, 0} : mapper.entry(uint8_t(entry));

@@ -174,7 +174,9 @@ TargetPixels capped_target_pixels(double width, double height, double max_pixels
     const double shrink = std::sqrt(max_pixels / (w * h));
     w = whole(w * shrink), h = whole(h * shrink);
   }
-  if (w * h > max_pixels) {
+  // Rounding may overshoot the cap by a fraction of a row; that stays. Only a side held at one
+  // pixel can leave the product far above it, so only then is the long side cut to fit.
+  if ((w == 1 || h == 1) && w * h > max_pixels) {
     if (w >= h) {
       w = std::max(1.0, std::floor(max_pixels / h));
     } else {

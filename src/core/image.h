@@ -21,9 +21,9 @@ struct AxisTaps {
 };
 
 // The pixel size an image is resampled to for output: each side rounded to whole pixels (at least
-// one), then, above `max_pixels`, both sides shrunk by the same factor. A side held at one pixel
-// can keep a very thin, very long target above the cap; the long side is then cut to fit, so the
-// resampled buffer never exceeds max_pixels * 4 bytes.
+// one), then, above `max_pixels`, both sides shrunk by the same factor and rounded again (which
+// may overshoot the cap by less than a row or column). A side held at one pixel can keep a very
+// thin, very long target far above the cap; the long side is then cut to fit.
 struct TargetPixels {
   double width, height;
 };

@@ -1,12 +1,16 @@
 #include "data/binning.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <tuple>
 
 #include "data/alloc.h"
+#include "data/edge_bins.h"
 #include "data/ranges.h"
 #include "parallel/parallel.h"
 
@@ -16,15 +20,8 @@ namespace {
 
 inline bool finite(double v) { return v - v == 0; }
 
-// Bin index of a non-negative bin coordinate q, truncated and limited to `last`; NaN and negative
-// values give 0. Callers only pass values inside the bounds, so truncation is the floor.
-inline size_t bin_index(double q, size_t last, double last_d) {
-  q = q >= 0 ? q : 0.0;
-  return q < last_d ? size_t(q) : last;
-}
-
-// Values are binned in blocks: a branch-free pass computes the slots (a spare slot past the real
-// bins takes whatever is not counted), then a second pass tallies them.
+// Values are binned in blocks: one pass computes the slots (a spare slot past the real bins takes
+// whatever is not counted), a second tallies them.
 constexpr size_t kBlock = 512;
 
 // Few bins tally into several interleaved copies so that runs of equal bins do not wait on each
@@ -32,54 +29,118 @@ constexpr size_t kBlock = 512;
 constexpr size_t kLaneBins = 4096;
 constexpr size_t kLanes = 4;
 
-// The bins of one histogram: values in [lo, top] go to floor((v - lo) / width), limited to the
-// last bin; everything else to the spare slot past the bins.
-struct Bins1d {
-  double lo, top, width, last, spare;
-
-  // Bin coordinates of m values, as doubles; callers truncate them. Two at a time in vector
-  // registers, which the scalar tail computes the same way.
-  inline void slots(const double* v, size_t m, double* out) const {
-    using f64x2 = double __attribute__((vector_size(16)));
-    const f64x2 zero = {}, lo_v = zero + lo, top_v = zero + top, last_v = zero + last,
-                spare_v = zero + spare;
-    size_t j = 0;
+// The slots of m values: the bin of each value in [lo, top], the spare slot for anything else
+// (NaN and infinities included). Each value is read once, so a buffer that changes meanwhile
+// still gives slots inside the tally.
+inline void bin_slots(const EdgeBins& bins, double top, const double* v, size_t m, uint32_t* out) {
+  const uint32_t spare = uint32_t(bins.n);
+  size_t j = 0;
+  if (bins.pairs_apply()) {
+    const __m128d lo = _mm_set1_pd(bins.lo), hi = _mm_set1_pd(top);
+    const __m128i other = _mm_set1_epi32(int32_t(spare));
     for (; j + 2 <= m; j += 2) {
-      f64x2 x;
-      std::memcpy(&x, v + j, sizeof x);
-      f64x2 q = (x - lo_v) / width;
-      q = q >= zero ? q : zero;
-      q = q < last_v ? q : last_v;
-      const f64x2 slot = (lo_v <= x) & (x <= top_v) ? q : spare_v;
-      std::memcpy(out + j, &slot, sizeof slot);
-    }
-    for (; j < m; ++j) {
-      double q = (v[j] - lo) / width;
-      q = q >= 0 ? q : 0.0;
-      q = q < last ? q : last;
-      out[j] = lo <= v[j] && v[j] <= top ? q : spare;
+      const __m128d x = _mm_loadu_pd(v + j);
+      const __m128d in = _mm_and_pd(_mm_cmple_pd(lo, x), _mm_cmple_pd(x, hi));
+      const __m128i take = _mm_shuffle_epi32(_mm_castpd_si128(in), 0x08);  // lanes to 32 bits
+      const __m128i slot =
+          _mm_or_si128(_mm_and_si128(take, bins.pairs(x, in)), _mm_andnot_si128(take, other));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), slot);
     }
   }
-};
+  for (; j < m; ++j) {
+    const double x = v[j];
+    out[j] = bins.lo <= x && x <= top ? uint32_t(bins(x)) : spare;
+  }
+}
 
-// Tallies values [begin, end) into Lanes interleaved copies of stride slots each.
+// Tallies values [begin, end) into Lanes interleaved copies of stride slots each; bins number
+// fewer than 2^32 here.
 template <size_t Lanes>
-void tally_range(const Bins1d& bins, const double* values, size_t begin, size_t end, size_t stride,
-                 double* tally) {
-  double slots[kBlock];
+void tally_range(const EdgeBins& bins, double top, const double* values, size_t begin, size_t end,
+                 size_t stride, double* tally) {
+  uint32_t slots[kBlock];
   for (size_t start = begin; start < end; start += kBlock) {
     const size_t m = std::min(kBlock, end - start);
-    bins.slots(values + start, m, slots);
+    bin_slots(bins, top, values + start, m, slots);
     size_t j = 0;
     for (; j + Lanes <= m; j += Lanes) {
-      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + size_t(int64_t(slots[j + k]))] += 1.0;
+      for (size_t k = 0; k < Lanes; ++k) tally[k * stride + slots[j + k]] += 1.0;
     }
-    for (; j < m; ++j) tally[size_t(int64_t(slots[j]))] += 1.0;
+    for (; j < m; ++j) tally[slots[j]] += 1.0;
+  }
+}
+
+// The same for bin counts of 2^32 and more (far past any allocation, but counted correctly).
+void tally_range_wide(const EdgeBins& bins, double top, const double* values, size_t begin,
+                      size_t end, double* tally) {
+  for (size_t i = begin; i < end; ++i) {
+    const double x = values[i];
+    tally[bins.lo <= x && x <= top ? bins(x) : bins.n] += 1.0;
+  }
+}
+
+// The slots of m points of a 2D grid, as doubles: ix + nx * iy for the points counted, the spare
+// slot for the others.
+inline void grid_slots(const EdgeBins& xbins, const EdgeBins& ybins, const Grid2d& g,
+                       const double* xs, const double* ys, size_t m, double* out) {
+  const double nx = double(g.nx), spare = double(g.nx) * double(g.ny);
+  size_t j = 0;
+  if (xbins.pairs_apply() && ybins.pairs_apply()) {
+    const __m128d zero = _mm_setzero_pd(), other = _mm_set1_pd(spare), nx2 = _mm_set1_pd(nx);
+    const __m128d xlo = _mm_set1_pd(g.xlo), xhi = _mm_set1_pd(g.xhi);
+    const __m128d ylo = _mm_set1_pd(g.ylo), yhi = _mm_set1_pd(g.yhi);
+    for (; j + 2 <= m; j += 2) {
+      const __m128d x = _mm_loadu_pd(xs + j), y = _mm_loadu_pd(ys + j);
+      const __m128d finite =
+          _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(x, x), zero), _mm_cmpeq_pd(_mm_sub_pd(y, y), zero));
+      const __m128d in =
+          _mm_and_pd(finite, _mm_and_pd(_mm_and_pd(_mm_cmple_pd(xlo, x), _mm_cmple_pd(x, xhi)),
+                                        _mm_and_pd(_mm_cmple_pd(ylo, y), _mm_cmple_pd(y, yhi))));
+      const __m128d slot = _mm_add_pd(_mm_cvtepi32_pd(xbins.pairs(x, in)),
+                                      _mm_mul_pd(nx2, _mm_cvtepi32_pd(ybins.pairs(y, in))));
+      _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(in, slot), _mm_andnot_pd(in, other)));
+    }
+  }
+  for (; j < m; ++j) {
+    const double x = xs[j], y = ys[j];
+    const bool counted =
+        finite(x) && finite(y) && g.xlo <= x && x <= g.xhi && g.ylo <= y && y <= g.yhi;
+    out[j] = counted ? double(xbins(x)) + nx * double(ybins(y)) : spare;
   }
 }
 
 // Values per pool task when counting in parallel.
 constexpr size_t kValuesPerTask = size_t(1) << 18;
+
+// Values per chunk that a counting share claims at a time.
+constexpr size_t kCountChunk = size_t(1) << 15;
+
+// Counts n values in `shares` tallies, each share claiming chunks until none is left:
+// count(share, begin, end). A share whose thread is held up (a busy machine) leaves the
+// remaining chunks to the others instead of making them wait; the counts are whole numbers, so
+// their sum is exact however the chunks fell.
+template <typename Count>
+void count_in_shares(size_t n, size_t shares, Count&& count) {
+  const size_t chunks = (n + kCountChunk - 1) / kCountChunk;
+  std::atomic<size_t> next{0};
+  parallel::for_each_index(shares, [&](size_t share) {
+    for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+      count(share, c * kCountChunk, std::min(n, (c + 1) * kCountChunk));
+    }
+  });
+}
+
+// Values per worker below which one thread counts alone: waking the pool costs more than it
+// saves (measured on a busy two-core machine, where a woken worker may wait for its core).
+constexpr size_t kValuesPerShare = size_t(1) << 20;
+
+// How many tallies of `tally_size` slots to count n values into: one per worker when each gets
+// plenty of values and the tallies stay small beside them, else one.
+size_t count_shares(size_t n, size_t tally_size) {
+  const size_t workers = std::max<size_t>(parallel::worker_count(), 1);
+  if (n < 2 * kValuesPerShare || tally_size > n / (4 * workers)) return 1;
+  return std::min(workers, n / kValuesPerShare);
+}
 
 // The finite bounds of large arrays, scanned in pieces on the pool and merged in index order so
 // that the first of equal extremes still wins.
@@ -127,26 +188,24 @@ Result<Histogram> histogram(const double* values, size_t n, uint64_t bins,
   double* e = edges->data();
   for (uint64_t i = 0; i <= nb; ++i) e[i] = double(i) * width + lo;
 
-  // Large inputs are counted in pieces, each into tallies of its own (when those stay small
-  // beside the data); the pieces' counts are whole numbers, so their sum is exact in any order.
+  // Large inputs are counted by several shares, each into tallies of its own.
   const size_t lanes = nb <= kLaneBins ? kLanes : 1;
   const size_t stride = size_t(nb) + 1;  // the spare slot of each lane
-  size_t pieces = (n + kValuesPerTask - 1) / kValuesPerTask;
-  if (pieces < 2 || stride * lanes * pieces > n) pieces = 1;
   const auto per_piece = checked_mul_add(stride, lanes, 0);
+  const size_t pieces = per_piece ? count_shares(n, size_t(*per_piece)) : 1;
   auto tally =
       filled<double>(per_piece ? checked_mul_add(*per_piece, pieces, 0) : per_piece, 0.0, what);
   if (!tally) return tally.failure();
-  const Bins1d layout{lo, top, width, double(nb - 1), double(nb)};
+  const EdgeBins layout(lo, top, nb);
   const size_t piece_size = size_t(*per_piece);
-  parallel::for_each_index(pieces, [&](size_t p) {
-    const size_t begin = p * kValuesPerTask;
-    const size_t end = pieces == 1 ? n : std::min(n, begin + kValuesPerTask);
+  count_in_shares(n, pieces, [&](size_t p, size_t begin, size_t end) {
     double* piece = tally->data() + p * piece_size;
-    if (lanes == kLanes) {
-      tally_range<kLanes>(layout, values, begin, end, stride, piece);
+    if (nb >= (uint64_t(1) << 32)) {
+      tally_range_wide(layout, top, values, begin, end, piece);
+    } else if (lanes == kLanes) {
+      tally_range<kLanes>(layout, top, values, begin, end, stride, piece);
     } else {
-      tally_range<1>(layout, values, begin, end, stride, piece);
+      tally_range<1>(layout, top, values, begin, end, stride, piece);
     }
   });
   // Fold pieces and lanes onto the first lane of the first piece.
@@ -183,32 +242,32 @@ Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n,
   const std::string what =
       "hist2d: " + std::to_string(g.nx) + " x " + std::to_string(g.ny) + " bins";
   const auto cells = checked_mul_add(g.nx, g.ny, 0);
-  // One spare slot past the grid takes the points that are not counted.
-  auto counts = filled<double>(cells ? checked_mul_add(*cells, 1, 1) : cells, 0.0, what);
+  if (!cells) return cannot_allocate(what);
+  // Each share of the points counts into a grid of its own (plus a spare slot for the points not
+  // counted) when those grids stay small beside the data.
+  const size_t stride = size_t(*cells) + 1;
+  const size_t pieces = count_shares(n, stride);
+  auto counts = filled<double>(checked_mul_add(stride, pieces, 0), 0.0, what);
   if (!counts) return counts.failure();
 
-  const double dx = g.xlo < g.xhi ? g.xhi - g.xlo : 1.0;
-  const double dy = g.ylo < g.yhi ? g.yhi - g.ylo : 1.0;
-  const double fnx = double(g.nx), fny = double(g.ny);
-  const size_t xlast = size_t(g.nx) - 1, ylast = size_t(g.ny) - 1;
-  const double xlast_d = double(xlast), ylast_d = double(ylast);
-  const size_t nx = size_t(g.nx), spare = size_t(*cells);
-  double* c = counts->data();
-  size_t slots[kBlock];
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t m = std::min(kBlock, n - start);
-    const double* x = xs + start;
-    const double* y = ys + start;
-    for (size_t j = 0; j < m; ++j) {
-      const bool counted = finite(x[j]) && finite(y[j]) && g.xlo <= x[j] && x[j] <= g.xhi &&
-                           g.ylo <= y[j] && y[j] <= g.yhi;
-      const size_t ix = bin_index((x[j] - g.xlo) / dx * fnx, xlast, xlast_d);
-      const size_t iy = bin_index((y[j] - g.ylo) / dy * fny, ylast, ylast_d);
-      slots[j] = counted ? ix + nx * iy : spare;
+  const double xtop = g.xlo < g.xhi ? g.xhi : g.xlo + 1.0;
+  const double ytop = g.ylo < g.yhi ? g.yhi : g.ylo + 1.0;
+  const EdgeBins xbins(g.xlo, xtop, g.nx), ybins(g.ylo, ytop, g.ny);
+  const size_t spare = size_t(*cells);
+  count_in_shares(n, pieces, [&](size_t p, size_t first, size_t last) {
+    double* c = counts->data() + p * stride;
+    double slots[kBlock];
+    for (size_t start = first; start < last; start += kBlock) {
+      const size_t m = std::min(kBlock, last - start);
+      grid_slots(xbins, ybins, g, xs + start, ys + start, m, slots);
+      for (size_t j = 0; j < m; ++j) c[size_t(int64_t(slots[j]))] += 1.0;
     }
-    for (size_t j = 0; j < m; ++j) c[slots[j]] += 1.0;
+  });
+  double* c = counts->data();
+  for (size_t p = 1; p < pieces; ++p) {
+    for (size_t i = 0; i < spare; ++i) c[i] += c[p * stride + i];
   }
-  counts->pop_back();
+  counts->resize(spare);
   return counts;
 }
 
@@ -226,12 +285,16 @@ std::pair<double, double> hex_extent(double a, double b) {
 
 }  // namespace
 
-Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n, uint64_t gridsize,
-                                    double xlo, double xhi, double ylo, double yhi) {
+HexGrid hex_grid(uint64_t gridsize) {
   const uint64_t nx = std::max<uint64_t>(gridsize, 1);
   const double ny_f = std::floor(double(nx) / 1.7320508075688772);
   // Saturating conversion; ny is below nx, so it always fits.
-  const uint64_t ny = std::max<uint64_t>(ny_f >= 1 ? uint64_t(ny_f) : 0, 1);
+  return {nx, std::max<uint64_t>(ny_f >= 1 ? uint64_t(ny_f) : 0, 1)};
+}
+
+Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n, uint64_t gridsize,
+                                    double xlo, double xhi, double ylo, double yhi) {
+  const auto [nx, ny] = hex_grid(gridsize);
   const std::string what = "hexbin: gridsize " + std::to_string(gridsize);
 
   auto [xmin, xmax] = hex_extent(xlo, xhi);

@@ -32,6 +32,14 @@ std::optional<Failure> hist2d_bins_error(uint64_t nx, uint64_t ny);
 Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n,
                                    const Grid2d& grid);
 
+// The lattice size of a hexbin grid: nx = max(gridsize, 1) columns, ny = max(floor(nx / sqrt 3), 1)
+// rows; (nx + 1)(ny + 1) + nx * ny hexagons in all (as a double, so that no size wraps).
+struct HexGrid {
+  uint64_t nx, ny;
+  double hexagons() const { return double(nx + 1) * double(ny + 1) + double(nx) * double(ny); }
+};
+HexGrid hex_grid(uint64_t gridsize);
+
 struct HexCell {
   double x, y, count;
 };

@@ -18,7 +18,7 @@ constexpr double kParallelWork = 1 << 16;
 
 }  // namespace
 
-double scott_bandwidth(const std::vector<double>& samples) {
+double scott_bandwidth(std::span<const double> samples) {
   const double n = double(samples.size());
   double sum = -0.0;
   for (double x : samples) sum += x;
@@ -29,8 +29,8 @@ double scott_bandwidth(const std::vector<double>& samples) {
   return h > 0 ? h : 1.0;
 }
 
-std::vector<double> gaussian_kde(const std::vector<double>& samples,
-                                 const std::vector<double>& grid, double bandwidth) {
+std::vector<double> gaussian_kde(std::span<const double> samples, std::span<const double> grid,
+                                 double bandwidth) {
   std::vector<double> density(grid.size(), 0.0);
   const size_t n = samples.size();
   if (n == 0) return density;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "core/result.h"
 
@@ -36,25 +37,41 @@ double snap_to_12_digits(double t) {
   return std::round(t * p) / p;
 }
 
-// Multiples of the step inside [lo, hi], snapped; lo and hi are finite and lo < hi.
-std::vector<double> tick_values(double lo, double hi, uint64_t n) {
+// The multiples of the step inside [lo, hi] (finite, lo < hi): k = i0 .. i0 + count; a negative
+// count when there is none.
+struct TickSpan {
+  double step, i0;
+  int64_t count;
+};
+
+TickSpan tick_span(double lo, double hi, uint64_t n) {
   double span = hi - lo;
   double step = std::isinf(span) ? 1.0 : nice_step(span, n);
   double eps = 1e-9 * step;
   double i0 = std::ceil((lo - eps) / step);
   double i1 = std::floor((hi + eps) / step);
-  int64_t count = saturate_i64(i1 - i0);
+  return {step, i0, saturate_i64(i1 - i0)};
+}
+
+// Multiples of the step inside [lo, hi], snapped; lo and hi are finite and lo < hi.
+std::vector<double> tick_values(double lo, double hi, uint64_t n) {
+  const auto [step, i0, count] = tick_span(lo, hi, n);
   if (count < 0) return {lo, hi};
 
   // The count is known up front: reject what no allocation can hold instead of trying.
-  constexpr uint64_t max_ticks = uint64_t(PTRDIFF_MAX) / sizeof(Tick);
-  if (uint64_t(count) >= max_ticks) fail_internal("capacity overflow");
+  if (uint64_t(count) >= MAX_TICK_COUNT) fail_internal("capacity overflow");
   std::vector<double> values(size_t(count) + 1);
   for (size_t j = 0; j < values.size(); ++j) {
     double t = snap_to_12_digits(step * (i0 + double(j)));
     values[j] = t == 0.0 ? 0.0 : t;
   }
   return values;
+}
+
+// The ends as nice_ticks orders them.
+std::pair<double, double> ordered_ends(double vmin, double vmax) {
+  const bool either_nan = std::isnan(vmin) || std::isnan(vmax);
+  return {(vmin > vmax || either_nan) ? vmax : vmin, vmax >= vmin ? vmax : vmin};
 }
 
 // The step the labels are written for, taken afresh from the ends with NaN ignored: it equals the
@@ -118,11 +135,18 @@ std::string format_tick_label(double value, int decimals) {
   return label;
 }
 
+uint64_t nice_tick_count(double vmin, double vmax, uint64_t max_ticks) {
+  const uint64_t n = max_ticks < 2 ? 2 : max_ticks;
+  const auto [lo, hi] = ordered_ends(vmin, vmax);
+  if (!std::isfinite(lo) || !std::isfinite(hi) || vmin == vmax) return 1;
+  const int64_t count = tick_span(lo, hi, n).count;
+  if (count < 0) return 2;
+  return uint64_t(count) == UINT64_MAX ? UINT64_MAX : uint64_t(count) + 1;
+}
+
 std::vector<Tick> nice_ticks(double vmin, double vmax, uint64_t max_ticks) {
   const uint64_t n = max_ticks < 2 ? 2 : max_ticks;
-  const bool either_nan = std::isnan(vmin) || std::isnan(vmax);
-  const double lo = (vmin > vmax || either_nan) ? vmax : vmin;
-  const double hi = vmax >= vmin ? vmax : vmin;
+  const auto [lo, hi] = ordered_ends(vmin, vmax);
 
   std::vector<double> values;
   if (!std::isfinite(lo) || !std::isfinite(hi) || vmin == vmax) {

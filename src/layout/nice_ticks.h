@@ -2,6 +2,7 @@
 // most a requested number of intervals, and labels that all carry the same number of decimals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ int label_decimals(double step);
 // value; -0.0 prints as 0, non-finite values as NaN, inf and -inf. A negative value that rounds to
 // zero reads without its minus sign.
 std::string format_tick_label(double value, int decimals);
+
+// The most ticks any allocation could hold; nice_ticks fails on counts from here on.
+inline constexpr uint64_t MAX_TICK_COUNT = uint64_t(PTRDIFF_MAX) / sizeof(Tick);
+
+// How many ticks nice_ticks returns for these arguments, found without building them.
+uint64_t nice_tick_count(double vmin, double vmax, uint64_t max_ticks);
 
 // Ticks of [vmin, vmax] (either order) with at most max(max_ticks, 2) intervals, ascending. Ends
 // that are not finite or equal give one tick; an interval holding no multiple of the step gives its

@@ -20,7 +20,8 @@
 namespace cv::pdf {
 
 // One glyph to draw, in units of the font size, relative to a pen that starts at the run's origin
-// and moves by each advance. The glyph stands for text[text_start, text_end).
+// and moves by each advance. The glyph's cluster stands for text[text_start, text_end); adjacent
+// glyphs with the same range form one cluster, whose widest glyph carries the text.
 struct PdfGlyph {
   uint16_t id = 0;
   uint32_t text_start = 0, text_end = 0;
@@ -55,7 +56,9 @@ class PdfSurface {
   void push_opacity(float opacity);  // below 1: an isolated transparency group
   void pop();
 
-  // Glyphs of one run in the current fill colour, origin (x, y) in page orientation.
+  // Glyphs of one run in the current fill colour, origin (x, y) in page orientation. A cluster
+  // whose glyphs cannot map back to its text through the font (a glyph already standing for other
+  // text, such as .notdef for several missing characters) is marked with its actual text.
   void draw_glyphs(size_t font, float x, float y, float size, const std::vector<PdfGlyph>& glyphs,
                    std::string_view text);
   // An image resource drawn into the rectangle (0, 0)-(w, h), its first row at the top.

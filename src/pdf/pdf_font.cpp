@@ -61,9 +61,9 @@ PdfFont::~PdfFont() {
   hb_blob_destroy(blob_);
 }
 
-void PdfFont::use(uint16_t glyph, std::u16string_view text) {
+bool PdfFont::use(uint16_t glyph, std::u16string_view text) {
   auto [it, added] = used_.try_emplace(glyph, text);
-  if (!added && it->second.empty()) it->second = text;
+  return added || it->second == text;
 }
 
 float PdfFont::width(uint16_t glyph) const {
@@ -137,7 +137,9 @@ std::optional<std::string> PdfFont::embed(PdfObjectWriter& writer, uint32_t id) 
   hb_set_t* glyphs = hb_subset_input_glyph_set(input.p);
   hb_set_add(glyphs, 0);
   for (const auto& entry : used_) hb_set_add(glyphs, entry.first);
-  hb_subset_input_set_flags(input.p, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+  // .notdef keeps its outline: characters the face lacks are drawn as its box, as on screen.
+  hb_subset_input_set_flags(input.p, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+                                         HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
   FaceRef subset{hb_subset_or_fail(face_, input.p)};
   if (!subset.p) return "cannot subset font " + postscript_name();
   BlobRef program{hb_face_reference_blob(subset.p)};

@@ -23,8 +23,9 @@ class PdfFont {
   PdfFont(const PdfFont&) = delete;
   PdfFont& operator=(const PdfFont&) = delete;
 
-  // Marks a glyph as used; the first non-empty text given for a glyph is what it maps back to.
-  void use(uint16_t glyph, std::u16string_view text);
+  // Marks a glyph as used. The first text given for a glyph (possibly none) is what it maps back
+  // to; returns whether that is `text`.
+  bool use(uint16_t glyph, std::u16string_view text);
   // Advance width of a glyph in thousandths of the font size (the unit of PDF glyph widths).
   float width(uint16_t glyph) const;
 

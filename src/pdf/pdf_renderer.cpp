@@ -1,5 +1,6 @@
 #include "pdf/pdf_renderer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -64,12 +65,18 @@ std::optional<Failure> PdfRenderer::render_text(PdfDocument& doc, PdfSurface& su
     records.reserve(run.glyphs.size());
     const double size = run.size;
     const uint32_t text_len = uint32_t(std::min<size_t>(run.text.size(), UINT32_MAX));
+    // A glyph stands for its whole cluster: from its cluster up to the next cluster in text order.
+    // Glyphs come in drawing order, which runs against the text in right-to-left runs.
+    std::vector<uint32_t> starts;
+    starts.reserve(run.glyphs.size());
+    for (const PositionedGlyph& g : run.glyphs) starts.push_back(std::min(g.cluster, text_len));
+    std::sort(starts.begin(), starts.end());
     double pen = 0;
-    for (size_t i = 0; i < run.glyphs.size(); ++i) {
-      const PositionedGlyph& g = run.glyphs[i];
-      const uint32_t next = i + 1 < run.glyphs.size() ? run.glyphs[i + 1].cluster : text_len;
-      const uint32_t end = std::min(std::max(next, g.cluster), text_len);
-      records.push_back({g.id, g.cluster, end, float(g.advance / size), float((g.x - pen) / size),
+    for (const PositionedGlyph& g : run.glyphs) {
+      const uint32_t start = std::min(g.cluster, text_len);
+      const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+      const uint32_t end = next == starts.end() ? text_len : *next;
+      records.push_back({g.id, start, end, float(g.advance / size), float((g.x - pen) / size),
                          float(-g.y / size)});
       pen += g.advance;
     }

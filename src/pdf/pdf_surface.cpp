@@ -26,6 +26,36 @@ void append_hex_glyph(std::string& out, uint16_t id) {
   for (int shift = 12; shift >= 0; shift -= 4) out += HEX[(id >> shift) & 15];
 }
 
+// Whether a character belongs to a right-to-left script (Hebrew, Arabic, Syriac, Thaana, N'Ko and
+// the other scripts of those blocks, their presentation forms and the historic RTL planes).
+bool right_to_left(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+         (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// The text of a cluster in drawing order. Readers put a line's characters in logical order by
+// reversing its right-to-left stretches, including the several characters one glyph stands for
+// (a lam-alef ligature, a letter with its marks), so those are written as drawn: reversed.
+std::string drawing_order(std::string_view utf8) {
+  const auto continuation = [](char c) { return (uint8_t(c) & 0xC0) == 0x80; };
+  const std::u16string units = utf8_to_utf16(utf8.substr(0, 4));
+  if (units.empty()) return {};
+  char32_t first = units[0];
+  if (first >= 0xD800 && first < 0xDC00 && units.size() > 1) {
+    first = 0x10000 + ((first - 0xD800) << 10) + (units[1] - 0xDC00);
+  }
+  if (!right_to_left(first)) return std::string(utf8);
+  std::string out;
+  for (size_t end = utf8.size(); end > 0;) {
+    size_t start = end - 1;
+    while (start > 0 && continuation(utf8[start])) --start;
+    out.append(utf8.substr(start, end - start));
+    end = start;
+  }
+  return out;
+}
+
 }  // namespace
 
 PdfSurface::PdfSurface(PdfDocument& doc, float width, float height)
@@ -50,6 +80,10 @@ void PdfSurface::set_stroke(std::optional<PdfStroke> stroke) { stroke_ = std::mo
 
 void PdfSurface::set_alphas(float fill_alpha, float stroke_alpha) {
   Frame& f = top();
+  // A side whose state is unknown (at the start of a form) is made opaque: what it inherited
+  // from the caller must not show through, and -1 is no alpha a reader accepts.
+  if (fill_alpha < 0) fill_alpha = 1;
+  if (stroke_alpha < 0) stroke_alpha = 1;
   if (f.fill_alpha == fill_alpha && f.stroke_alpha == stroke_alpha) return;
   f.content += doc_->ext_gstate(fill_alpha, stroke_alpha) + " gs\n";
   f.fill_alpha = fill_alpha, f.stroke_alpha = stroke_alpha;
@@ -148,10 +182,35 @@ void PdfSurface::pop() {
 void PdfSurface::draw_glyphs(size_t font, float x, float y, float size,
                              const std::vector<PdfGlyph>& glyphs, std::string_view text) {
   PdfFont& f = *doc_->fonts_.at(font).first;
-  for (const PdfGlyph& g : glyphs) {
+  const auto text_of = [&](const PdfGlyph& g) {
     const uint32_t end = std::min<uint32_t>(g.text_end, uint32_t(text.size()));
     const uint32_t start = std::min(g.text_start, end);
-    f.use(g.id, utf8_to_utf16(text.substr(start, end - start)));
+    return drawing_order(text.substr(start, end - start));
+  };
+  const auto same_cluster = [](const PdfGlyph& a, const PdfGlyph& b) {
+    return a.text_start == b.text_start && a.text_end == b.text_end;
+  };
+  // Clusters as [first, last) glyph ranges, each with whether the font maps it back to its text.
+  struct Cluster {
+    size_t first, last;
+    bool mapped;
+  };
+  std::vector<Cluster> clusters;
+  for (size_t i = 0; i < glyphs.size();) {
+    size_t last = i + 1;
+    while (last < glyphs.size() && same_cluster(glyphs[last], glyphs[i])) ++last;
+    // The text goes with the widest glyph (the base, not a mark placed over it), so that a reader
+    // that spaces words by glyph extents sees it where it is drawn.
+    size_t carrier = i;
+    for (size_t k = i + 1; k < last; ++k) {
+      if (glyphs[k].x_advance > glyphs[carrier].x_advance) carrier = k;
+    }
+    bool mapped = f.use(glyphs[carrier].id, utf8_to_utf16(text_of(glyphs[carrier])));
+    for (size_t k = i; k < last; ++k) {
+      if (k != carrier) mapped &= f.use(glyphs[k].id, u"");
+    }
+    clusters.push_back({i, last, mapped});
+    i = last;
   }
   if (!(std::isfinite(size) && size != 0) || glyphs.empty()) return;
   set_alphas(fill_ ? alpha_of(*fill_) : 1.0f, top().stroke_alpha);
@@ -161,32 +220,48 @@ void PdfSurface::draw_glyphs(size_t font, float x, float y, float size,
   append_numbers(out, {size});
   out += "Tf\n";
   // Glyphs sharing a baseline go into one TJ array, positioned by adjustments relative to the
-  // font's own advances; a change of baseline starts a new text matrix.
+  // font's own advances; a change of baseline, or a cluster marked with its actual text, starts a
+  // new text matrix.
   bool open = false;
   double pen = 0, line_y = 0, expected_x = 0;
-  for (const PdfGlyph& g : glyphs) {
-    const double gx = double(x) + pen + double(g.x_offset) * size;
-    const double gy = double(y) - double(g.y_offset) * size;
-    pen += double(g.x_advance) * size;
-    if (!open || gy != line_y) {
+  for (const Cluster& cluster : clusters) {
+    if (!cluster.mapped) {
       if (open) out += "] TJ\n";
-      out += "1 0 0 -1 ";
-      append_numbers(out, {float(gx), float(gy)});
-      out += "Tm [";
-      open = true;
-      line_y = gy;
-    } else if (const double gap = expected_x - gx; gap != 0) {
-      append_number(out, float(gap * 1000.0 / size));
+      open = false;
+      out += "/Span <</ActualText " + pdf_text_string(text_of(glyphs[cluster.first])) + ">> BDC\n";
     }
-    out += '<';
-    append_hex_glyph(out, g.id);
-    out += '>';
-    expected_x = gx + double(f.width(g.id)) / 1000.0 * size;
+    for (size_t i = cluster.first; i < cluster.last; ++i) {
+      const PdfGlyph& g = glyphs[i];
+      const double gx = double(x) + pen + double(g.x_offset) * size;
+      const double gy = double(y) - double(g.y_offset) * size;
+      pen += double(g.x_advance) * size;
+      if (!open || gy != line_y) {
+        if (open) out += "] TJ\n";
+        out += "1 0 0 -1 ";
+        append_numbers(out, {float(gx), float(gy)});
+        out += "Tm [";
+        open = true;
+        line_y = gy;
+      } else if (const double gap = expected_x - gx; gap != 0) {
+        append_number(out, float(gap * 1000.0 / size));
+      }
+      out += '<';
+      append_hex_glyph(out, g.id);
+      out += '>';
+      expected_x = gx + double(f.width(g.id)) / 1000.0 * size;
+    }
+    if (!cluster.mapped) {
+      out += "] TJ\nEMC\n";
+      open = false;
+    }
   }
-  out += "] TJ\nET\n";
+  if (open) out += "] TJ\n";
+  out += "ET\n";
 }
 
 void PdfSurface::draw_image(const std::string& image, float w, float h) {
+  // Images are painted with the fill alpha: a translucent fill drawn before must not fade them.
+  set_alphas(1, top().stroke_alpha);
   std::string& out = top().content;
   out += "q ";
   append_numbers(out, {w, 0, 0, -h, 0, h});

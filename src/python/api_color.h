@@ -30,9 +30,10 @@ CV_ENTRY(py_cvd_safety_ratio);
 CV_ENTRY(py_perceptual_uniformity);
 
 inline constexpr const char* MAP_COLORS_DOC =
-    "map_colors(values, lut, vmin, vmax, norm)\n--\n\nOne (r, g, b, a) tuple per value: its entry "
-    "of the 1024-byte RGBA lookup table under the norm, or (0, 0, 0, 0) for a value the norm "
-    "cannot show.";
+    "map_colors(values, lut, vmin, vmax, norm, *, as_bytes=False)\n--\n\nOne (r, g, b, a) tuple "
+    "per value: its entry of the 1024-byte RGBA lookup table under the norm, or (0, 0, 0, 0) for a "
+    "value the norm cannot show. With as_bytes, the same colours as one bytes object of 4 bytes "
+    "per value.";
 inline constexpr const char* COLORMAP_TABLE_DOC =
     "colormap_table(name)\n--\n\nThe registered colormap's 256 (r, g, b) entries (a name ending "
     "in _r gives the table reversed), or None.";

@@ -85,19 +85,36 @@ PyObject* map_to_list(const ColorMapper& mapper, const double* values, size_t n)
 
 }  // namespace
 
+// One bytes object of 4 RGBA bytes per value, written with the interpreter lock released into
+// the fresh object's storage (nothing else can see the object until it is returned).
+PyObject* map_to_bytes(const ColorMapper& mapper, const double* values, size_t n) {
+  if (n > size_t(PY_SSIZE_T_MAX) / 4) return PyErr_NoMemory();
+  Ref bytes(PyBytes_FromStringAndSize(nullptr, Py_ssize_t(4 * n)));
+  if (!bytes) return nullptr;
+  auto* out = reinterpret_cast<uint8_t*>(PyBytes_AS_STRING(bytes.get()));
+  if (auto failure = without_gil([&] { color::map_to_rgba(mapper, values, n, out); })) {
+    return raise(*failure);
+  }
+  return bytes.release();
+}
+
 CV_ENTRY(py_map_colors) {
-  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm"});
+  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm", "as_bytes"}, 5,
+                             5);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data values;
+    F64View values;
     ByteList lut;
     double vmin = 0, vmax = 0;
     std::string norm;
+    bool as_bytes = false;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, lut) ||
-        !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm)) {
+        !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm) ||
+        !a.convert_or(5, as_bytes)) {
       return nullptr;
     }
     ColorMapper mapper(share_bytes(std::move(lut.bytes)), norm, vmin, vmax);
+    if (as_bytes) return map_to_bytes(mapper, values.data(), values.size());
     return map_to_list(mapper, values.data(), values.size());
   });
 }

@@ -23,7 +23,7 @@ CV_ENTRY(py_contour_lines) {
   static const Signature sig("contour_lines", {"values", "w", "h", "levels"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data values, levels;
+    F64View values, levels;
     uint64_t w = 0, h = 0;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, w) ||
         !a.convert(2, h) || !a.convert(3, levels)) {
@@ -49,7 +49,7 @@ CV_ENTRY(py_contourf_image) {
                              {"values", "w", "h", "edges", "band_lut", "upsample"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    F64Data values, edges;
+    F64View values, edges;
     uint64_t w = 0, h = 0, upsample = 0;
     ByteList lut;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, w) ||

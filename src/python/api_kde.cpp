@@ -10,13 +10,16 @@ CV_ENTRY(py_gaussian_kde) {
   static const Signature sig("gaussian_kde", {"samples", "grid", "bandwidth"});
   return guarded([&]() -> PyObject* {
     BoundArgs a;
-    std::vector<double> samples, grid;
+    F64View samples, grid;
     double bandwidth = 0;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, samples) || !a.convert(1, grid) ||
         !a.convert(2, bandwidth)) {
       return nullptr;
     }
-    auto density = released([&] { return data::gaussian_kde(samples, grid, bandwidth); });
+    auto density = released([&] {
+      return data::gaussian_kde({samples.data(), samples.size()}, {grid.data(), grid.size()},
+                                bandwidth);
+    });
     if (!density) return nullptr;
     return to_py(*density);
   });

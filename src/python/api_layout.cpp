@@ -1,8 +1,10 @@
 #include "python/api_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "layout/layout.h"
@@ -16,6 +18,12 @@ CV_ENTRY(py_nice_ticks) {
   uint64_t max_ticks = 7;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, vmin) || !a.convert(1, vmax) ||
       !a.convert_or(2, max_ticks)) {
+    return nullptr;
+  }
+  // A tick costs about 200 bytes by the time it is a Python (float, str) tuple in the list.
+  const uint64_t count = layout::nice_tick_count(vmin, vmax, max_ticks);
+  if (count < layout::MAX_TICK_COUNT &&
+      !check_alloc("nice_ticks", std::to_string(count) + " ticks", double(count) * 200)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
@@ -50,6 +58,14 @@ CV_ENTRY(py_solve_layout) {
       !a.convert(12, fig.height_ratios)) {
     return nullptr;
   }
+  // Three floats per track; about 600 bytes per placed cell (its rectangles natively and as a
+  // Python AxesLayout). Spans place one cell each, and those the caller has already built.
+  const double rows = double(std::max<uint64_t>(nrows, 1)),
+               cols = double(std::max<uint64_t>(ncols, 1));
+  const double placed = spans ? 0.0 : rows * cols;
+  const std::string grid = std::to_string(std::max<uint64_t>(nrows, 1)) + " x " +
+                           std::to_string(std::max<uint64_t>(ncols, 1)) + " cells";
+  if (!check_alloc("solve_layout", grid, 24 * (rows + cols) + 600 * placed)) return nullptr;
   return guarded([&]() -> PyObject* {
     fig.nrows = size_t(nrows);
     fig.ncols = size_t(ncols);

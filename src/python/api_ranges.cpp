@@ -18,7 +18,7 @@ template <auto Scan>
 PyObject* single_range(const Signature& sig, PyObject* const* args, Py_ssize_t nargs,
                        PyObject* kwnames) {
   BoundArgs a;
-  F64Data values;
+  F64View values;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values)) return nullptr;
   return bounds_to_py(Scan(values.data(), values.size()));
 }
@@ -38,7 +38,7 @@ CV_ENTRY(py_positive_range) {
 CV_ENTRY(py_paired_range) {
   static const Signature sig("paired_range", {"xs", "ys"});
   BoundArgs a;
-  F64Data xs, ys;
+  F64View xs, ys;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys)) return nullptr;
   auto r = data::paired_range(xs.data(), ys.data(), std::min(xs.size(), ys.size()));
   if (!r) Py_RETURN_NONE;
@@ -49,7 +49,7 @@ CV_ENTRY(py_paired_range) {
 CV_ENTRY(py_offset_range) {
   static const Signature sig("offset_range", {"values", "offsets", "two_sided"}, 2);
   BoundArgs a;
-  F64Data values, offsets;
+  F64View values, offsets;
   bool two_sided = true;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, offsets) ||
       !a.convert_or(2, two_sided)) {

@@ -134,13 +134,14 @@ CV_ENTRY(py_scene_add_markers_xform_colored) {
                              {"xs", "ys", "ax", "bx", "ay", "by", "marker", "diameter", "colors",
                               "edge_color", "edge_width", "x_scale", "y_scale"},
                              9);
-  return add_markers<std::vector<Color>>(
-      sig, self, args, nargs, kwnames,
-      [](const DeviceMap& map, const F64Data& xs, const F64Data& ys, const MarkerStyle& style,
-         const std::vector<Color>& colors) {
-        size_t n = std::min({xs.size(), ys.size(), colors.size()});
-        return markers_xform_colored_node(map, xs.data(), ys.data(), colors.data(), n, style);
-      });
+  return add_markers<ColorList>(sig, self, args, nargs, kwnames,
+                                [](const DeviceMap& map, const F64Data& xs, const F64Data& ys,
+                                   const MarkerStyle& style, const ColorList& paint) {
+                                  const std::vector<Color>& colors = paint.colors;
+                                  size_t n = std::min({xs.size(), ys.size(), colors.size()});
+                                  return markers_xform_colored_node(map, xs.data(), ys.data(),
+                                                                    colors.data(), n, style);
+                                });
 }
 
 }  // namespace cv::py

@@ -28,6 +28,7 @@ inline constexpr const char* ADD_MARKERS_XFORM_COLORED_DOC =
     "add_markers_xform_colored($self, xs, ys, ax, bx, ay, by, marker, diameter, colors, "
     "edge_color=None, edge_width=1.0, x_scale=\"linear\", y_scale=\"linear\")\n--\n\nAs "
     "add_markers_xform, each marker in the colour of the same index; \"+\" and \"x\" without an "
-    "edge colour are drawn in those colours too.";
+    "edge colour are drawn in those colours too. colors is a list of (r, g, b, a) tuples or any "
+    "buffer of 4 bytes per colour (bytes, an (n, 4) uint8 array).";
 
 }  // namespace cv::py

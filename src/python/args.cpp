@@ -87,28 +87,17 @@ void copy_doubles(const double* from, size_t n, double* to) {
   });
 }
 
-// The buffer fast path: a native, aligned, one-dimensional, C-contiguous float64 buffer.
-// Returns 1 when it converted, 0 to fall back to the sequence path, -1 on error.
+// Any numeric buffer (any dimension, dtype or byte order), copied in row-major order.
+// Returns 1 when it converted, 0 to fall back to the sequence path.
 int f64_from_buffer(PyObject* o, F64Data& out) {
-  if (!PyObject_CheckBuffer(o)) return 0;
-  Py_buffer view;
-  if (PyObject_GetBuffer(o, &view, PyBUF_FULL_RO) < 0) {
-    PyErr_Clear();
-    return 0;
+  NumericBuffer buffer;
+  if (!buffer.open(o)) return 0;
+  decltype(F64Data::values) values(buffer.size());
+  if (const double* doubles = buffer.contiguous_doubles()) {
+    copy_doubles(doubles, values.size(), values.data());
+  } else {
+    buffer.copy_to(values.data());
   }
-  const char* format = view.format ? view.format : "B";
-  bool native_double = std::strcmp(format, "d") == 0 || std::strcmp(format, "@d") == 0 ||
-                       std::strcmp(format, "=d") == 0;
-  bool qualifies = view.shape && view.strides && view.itemsize == 8 && native_double &&
-                   reinterpret_cast<uintptr_t>(view.buf) % 8 == 0 && view.ndim == 1 &&
-                   PyBuffer_IsContiguous(&view, 'C');
-  if (!qualifies) {
-    PyBuffer_Release(&view);
-    return 0;
-  }
-  decltype(F64Data::values) values(size_t(view.len) / 8);
-  copy_doubles(static_cast<const double*>(view.buf), values.size(), values.data());
-  PyBuffer_Release(&view);
   out.values = std::move(values);
   return 1;
 }
@@ -268,11 +257,26 @@ bool convert(PyObject* o, F64Data& out) {
   int fast = f64_from_buffer(o, out);
   if (fast != 0) return fast > 0;
   decltype(F64Data::values) values;
-  Py_ssize_t hint = PyUnicode_Check(o) ? -1 : PyObject_LengthHint(o, 0);
-  if (hint < 0) PyErr_Clear();
-  if (hint > 0) values.reserve(size_t(hint));
+  // Only a list or tuple proves its length by holding its items; any other length is a claim,
+  // so the values grow as they arrive.
+  if (PyList_Check(o) || PyTuple_Check(o)) values.reserve(size_t(PySequence_Fast_GET_SIZE(o)));
   if (!for_each_item(o, step_double, &values, nullptr)) return false;
   out.values = std::move(values);
+  return true;
+}
+
+bool convert(PyObject* o, F64View& out) {
+  if (out.buffer_.open(o)) {
+    if (const double* doubles = out.buffer_.contiguous_doubles()) {
+      out.data_ = doubles;
+      out.size_ = out.buffer_.size();
+      return true;
+    }
+    out.buffer_.release();
+  }
+  if (!convert(o, out.copy_)) return false;
+  out.data_ = out.copy_.data();
+  out.size_ = out.copy_.size();
   return true;
 }
 
@@ -293,6 +297,29 @@ bool convert(PyObject* o, ByteList& out) {
   return true;
 }
 
+bool convert(PyObject* o, ColorList& out) {
+  NumericBuffer buffer;
+  if (buffer.open(o) && buffer.holds_bytes()) {
+    const size_t n = buffer.size();
+    if (n % 4 != 0) {
+      PyErr_Format(PyExc_ValueError, "expected 4 bytes (r, g, b, a) per colour, but got %zu bytes",
+                   n);
+      return false;
+    }
+    std::vector<double> values(n);
+    buffer.copy_to(values.data());
+    std::vector<Color> colors(n / 4);
+    for (size_t i = 0; i < colors.size(); ++i) {
+      const double* c = &values[4 * i];
+      colors[i] = {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])};
+    }
+    out.colors = std::move(colors);
+    return true;
+  }
+  buffer.release();
+  return convert(o, out.colors);
+}
+
 bool convert(PyObject* o, Color& out) {
   std::array<uint8_t, 4> rgba;
   if (!convert(o, rgba)) return false;
@@ -307,14 +334,23 @@ bool convert(PyObject* o, Point& out) {
   return true;
 }
 
-Signature::Signature(const char* function, std::vector<const char*> names, size_t required)
-    : function_(function), names_(std::move(names)), required_(std::min(required, names_.size())) {}
+Signature::Signature(const char* function, std::vector<const char*> names, size_t required,
+                     size_t positional)
+    : function_(function),
+      names_(std::move(names)),
+      required_(std::min(required, names_.size())),
+      positional_(std::min(positional, names_.size())) {}
 
 bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
                      BoundArgs& out) const {
   out.sig_ = this;
   out.slots_.fill(nullptr);
   size_t n = names_.size();
+  if (positional_ < n && size_t(nargs) > positional_) {
+    PyErr_Format(PyExc_TypeError, "%s() takes at most %zu positional argument%s (%zd given)",
+                 function_, positional_, positional_ == 1 ? "" : "s", nargs);
+    return false;
+  }
   if (size_t(nargs) > n) {
     if (required_ == n) {
       PyErr_Format(PyExc_TypeError, "%s() takes exactly %zu argument%s (%zd given)", function_, n,

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/scene.h"
+#include "python/numeric_buffer.h"
 
 namespace cv::py {
 
@@ -69,9 +70,36 @@ struct F64Data {
   double operator[](size_t i) const { return values[i]; }
 };
 
+// Float64 values for a call that does not keep them: a C-contiguous, aligned, native-order
+// float64 buffer is read in place, its export held for this object's lifetime (so the object must
+// go while the interpreter lock is held, as locals of an entry point do); anything else is copied
+// as F64Data would be. Nothing is ever written through it.
+class F64View {
+ public:
+  F64View() = default;
+  F64View(const F64View&) = delete;
+  F64View& operator=(const F64View&) = delete;
+  size_t size() const { return size_; }
+  const double* data() const { return data_; }
+  double operator[](size_t i) const { return data_[i]; }
+
+ private:
+  friend bool convert(PyObject* o, F64View& out);
+  NumericBuffer buffer_;
+  F64Data copy_;
+  const double* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // Bytes from bytes/bytearray (copied) or any non-str sequence of 0..255 integers.
 struct ByteList {
   Bytes bytes;
+};
+
+// Per-point RGBA colours: a sequence of RGBA 4-tuples, or any buffer of unsigned bytes holding 4
+// per colour (bytes, an (n, 4) uint8 array, ...), read in row-major order.
+struct ColorList {
+  std::vector<Color> colors;
 };
 
 // Converters: return false with a Python exception set. Each states the binding's exact messages.
@@ -86,7 +114,9 @@ bool convert(PyObject* o, uint64_t& out);
 bool convert(PyObject* o, int32_t& out);
 bool convert(PyObject* o, int64_t& out);
 bool convert(PyObject* o, F64Data& out);
+bool convert(PyObject* o, F64View& out);
 bool convert(PyObject* o, ByteList& out);
+bool convert(PyObject* o, ColorList& out);
 bool convert(PyObject* o, Color& out);  // RGBA 4-tuple of 0..255
 bool convert(PyObject* o, Point& out);  // 2-tuple of f64
 
@@ -109,7 +139,9 @@ class BoundArgs;
 
 class Signature {
  public:
-  Signature(const char* function, std::vector<const char*> names, size_t required = SIZE_MAX);
+  // The first `positional` parameters may be passed by position; the rest only by keyword.
+  Signature(const char* function, std::vector<const char*> names, size_t required = SIZE_MAX,
+            size_t positional = SIZE_MAX);
   // Binds positional and keyword arguments; TypeError in the interpreter's usual wording.
   bool bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, BoundArgs& out) const;
   const char* function() const { return function_; }
@@ -120,6 +152,7 @@ class Signature {
   const char* function_;
   std::vector<const char*> names_;
   size_t required_;
+  size_t positional_;
 };
 
 class BoundArgs {

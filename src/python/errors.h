@@ -26,6 +26,12 @@ PyObject* raise(const Failure& failure);
 template <typename F>
 PyObject* guarded(F&& body);
 
+// The outermost frame of every registered function and method: whatever C++ exception the entry
+// point lets through becomes a Python exception here, so none can reach the interpreter.
+template <PyObject* (*Entry)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>
+PyObject* shielded(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                   PyObject* kwnames) noexcept;
+
 // Raises MemoryError when `bytes` exceeds 4e9:
 //   "{what} would allocate {size_text} ({bytes/1e9:.1f} GB, limit 4 GB); reduce the resolution or
 //    the bin count". Returns false when it raised.
@@ -76,6 +82,16 @@ PyObject* guarded(F&& body) {
 }
 
 Failure failure_from_current_exception();
+
+template <PyObject* (*Entry)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>
+PyObject* shielded(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                   PyObject* kwnames) noexcept {
+  try {
+    return Entry(self, args, nargs, kwnames);
+  } catch (...) {
+    return raise_current_cpp_exception();
+  }
+}
 
 template <typename F>
 std::optional<Failure> without_gil(F&& work) {

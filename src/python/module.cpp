@@ -18,10 +18,10 @@ namespace cv::py {
 
 namespace {
 
-#define CV_FN(name, fn, doc)                                                   \
-  {                                                                            \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
-        METH_FASTCALL | METH_KEYWORDS, doc                                     \
+#define CV_FN(name, fn, doc)                                                              \
+  {                                                                                       \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
+        METH_FASTCALL | METH_KEYWORDS, doc                                                \
   }
 
 // Registration order is part of the interface: __all__ lists these names in this order.

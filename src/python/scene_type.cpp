@@ -17,10 +17,10 @@ namespace {
 
 PyTypeObject* SCENE_TYPE = nullptr;
 
-#define CV_METHOD(name, fn, doc)                                               \
-  {                                                                            \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn)), \
-        METH_FASTCALL | METH_KEYWORDS, doc                                     \
+#define CV_METHOD(name, fn, doc)                                                          \
+  {                                                                                       \
+    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
+        METH_FASTCALL | METH_KEYWORDS, doc                                                \
   }
 
 PyMethodDef SCENE_METHODS[] = {

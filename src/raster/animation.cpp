@@ -45,6 +45,14 @@ std::optional<Failure> check_common_size(const std::vector<Pixmap>& frames) {
   return std::nullopt;
 }
 
+Failure gif_size_error(uint32_t w0, uint32_t h0) {
+  const std::string side = std::to_string(kGifMaxSide);
+  return value_error("a GIF frame can be at most " + side + " x " + side +
+                     " px; this animation is " + std::to_string(w0) + " x " + std::to_string(h0) +
+                     ". Reduce the figure size or the dpi, or save an APNG (`.png`), which has "
+                     "no such limit.");
+}
+
 Failure gif_write_failure(const codec::GifWriter& writer, const char* what,
                           const std::string& text) {
   if (writer.out_of_memory()) return memory_error("out of memory");
@@ -55,17 +63,16 @@ Failure gif_write_failure(const codec::GifWriter& writer, const char* what,
 
 Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, uint16_t delay_cs,
                          bool infinite) {
+  // Frame 0's size is known before anything is drawn: a frame too large for the format fails
+  // at once, not after every frame was rendered.
+  if (!scenes.empty()) {
+    const auto [w0, h0] = page_pixels(*scenes[0], scale);
+    if (w0 > kGifMaxSide || h0 > kGifMaxSide) return gif_size_error(w0, h0);
+  }
   Result<std::vector<Pixmap>> rendered = render_frames(scenes, scale);
   if (!rendered.ok()) return rendered.failure();
   std::vector<Pixmap>& frames = rendered.value();
   const uint32_t w0 = frames[0].width, h0 = frames[0].height;
-  if (w0 > kGifMaxSide || h0 > kGifMaxSide) {
-    const std::string side = std::to_string(kGifMaxSide);
-    return value_error("a GIF frame can be at most " + side + " x " + side +
-                       " px; this animation is " + std::to_string(w0) + " x " + std::to_string(h0) +
-                       ". Reduce the figure size or the dpi, or save an APNG (`.png`), which has "
-                       "no such limit.");
-  }
   if (auto failure = check_common_size(frames)) return *failure;
 
   // Quantisation is the costly step: one task per frame, each freeing its pixels when done.

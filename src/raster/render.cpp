@@ -64,12 +64,17 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale)
   return render_pixmap(scene, transparent, scale, Banding::Automatic);
 }
 
-Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale, Banding banding) {
+PagePixels page_pixels(const Scene& scene, double scale) {
   if (!(std::isfinite(scale) && scale > 0)) scale = 1.0;
   const auto side = [&](double points) {
     return uint32_t(std::max<int64_t>(1, round_saturate(points * scale, 1, 4294967295LL)));
   };
-  const uint32_t w = side(scene.width), h = side(scene.height);
+  return {side(scene.width), side(scene.height)};
+}
+
+Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale, Banding banding) {
+  if (!(std::isfinite(scale) && scale > 0)) scale = 1.0;
+  const auto [w, h] = page_pixels(scene, scale);
   const double bytes = double(w) * double(h) * 4.0;
   const std::string size = std::to_string(w) + " x " + std::to_string(h) + " px";
   if (bytes > kMaxRasterBytes) {

@@ -10,6 +10,12 @@
 
 namespace cv::raster {
 
+// The page's size in device pixels at `scale` (a non-finite or non-positive scale counts as 1).
+struct PagePixels {
+  uint32_t width, height;
+};
+PagePixels page_pixels(const Scene& scene, double scale);
+
 // `scale` is device pixels per point; the error is the message of the size limits.
 Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale);
 

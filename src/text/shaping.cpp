@@ -2,10 +2,12 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "core/result.h"
+#include "text/bidi.h"
 #include "text/open_face.h"
 
 namespace cv::text {
@@ -79,23 +81,26 @@ std::string encode_utf8(char32_t c) {
   return out;
 }
 
-GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
-  auto face = open_or_fail(font);
+namespace {
+
+// Shapes text[begin, end) in the given direction (or the guessed one) and appends its glyphs to
+// `run` from the pen on; clusters stay byte offsets into `text`, and the rest of `text` is the
+// context that joins letters across the edges.
+void shape_into(const OpenFace& face, std::string_view text, size_t begin, size_t end,
+                hb_direction_t direction, float size, GlyphRun& run, float& pen_x, float& pen_y) {
   thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
   hb_buffer_t* buf = buffer.get();
   hb_buffer_clear_contents(buf);
-  // Clusters are byte offsets into `text`.
-  hb_buffer_add_utf8(buf, text.data(), int(text.size()), 0, int(text.size()));
+  hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(begin), int(end - begin));
+  hb_buffer_set_direction(buf, direction);
   hb_buffer_guess_segment_properties(buf);
-  hb_shape(face->font(), buf, nullptr, 0);
+  hb_shape(face.font(), buf, nullptr, 0);
 
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buf, &count);
-  GlyphRun run;
-  run.glyphs.reserve(count);
-  float scale = size / float(face->upem());
-  float pen_x = 0, pen_y = 0;
+  run.glyphs.reserve(run.glyphs.size() + count);
+  const float scale = size / float(face.upem());
   for (unsigned i = 0; i < count; ++i) {
     const hb_glyph_position_t& p = positions[i];
     PositionedGlyph g;
@@ -108,10 +113,42 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
     pen_x += float(p.x_advance) * scale;
     pen_y += float(p.y_advance) * scale;
   }
+}
+
+hb_direction_t direction_of(uint8_t level) {
+  return level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+}
+
+// One run of `text`, shaped in `direction` (HB_DIRECTION_INVALID: guessed, level run by level run
+// when the text mixes directions).
+GlyphRun shape_directed(const FontData& font, std::string_view text, float size,
+                        hb_direction_t direction) {
+  auto face = open_or_fail(font);
+  GlyphRun run;
+  float pen_x = 0, pen_y = 0;
+  const std::vector<BidiRun> levels =
+      direction == HB_DIRECTION_INVALID ? bidi_runs(text) : std::vector<BidiRun>{};
+  if (levels.size() <= 1) {
+    shape_into(*face, text, 0, text.size(), direction, size, run, pen_x, pen_y);
+  } else {
+    // Each level run in its own direction, laid out in visual order.
+    std::vector<uint8_t> level_of;
+    for (const BidiRun& r : levels) level_of.push_back(r.level);
+    for (size_t i : visual_order(level_of)) {
+      shape_into(*face, text, levels[i].begin, levels[i].end, direction_of(levels[i].level), size,
+                 run, pen_x, pen_y);
+    }
+  }
   run.text = std::string(text);
   run.font = font;
   run.size = size;
   return run;
+}
+
+}  // namespace
+
+GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
+  return shape_directed(font, text, size, HB_DIRECTION_INVALID);
 }
 
 std::vector<char32_t> missing_glyphs(const FontData& font, std::string_view text) {
@@ -135,18 +172,25 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
     return {shape_text(primary, text, size)};
   }
   auto face_of = [&](size_t k) -> const FontData& { return k == 0 ? primary : fallbacks[k - 1]; };
+  // Runs change face where the character's face changes, and direction where its level does.
+  const std::vector<BidiRun> levels = bidi_runs(text);
+  const bool one_direction = std::all_of(levels.begin(), levels.end(),
+                                         [](const BidiRun& r) { return r.level == 0; });
   std::vector<GlyphRun> runs;
-  float pen_x = 0;
+  std::vector<uint8_t> run_levels;
   auto close_run = [&](size_t k, size_t begin, size_t end) {
-    if (end <= begin) return;
-    GlyphRun run = shape_text(face_of(k), text.substr(begin, end - begin), size);
-    float width = 0;
-    for (PositionedGlyph& g : run.glyphs) {
-      g.x += pen_x;
-      width += g.advance;
+    if (one_direction) {
+      if (end <= begin) return;
+      runs.push_back(shape_text(face_of(k), text.substr(begin, end - begin), size));
+      return;
     }
-    pen_x += width;
-    runs.push_back(std::move(run));
+    for (const BidiRun& level : levels) {
+      const size_t from = std::max(begin, level.begin), to = std::min(end, level.end);
+      if (to <= from) continue;
+      runs.push_back(shape_directed(face_of(k), text.substr(from, to - from), size,
+                                    direction_of(level.level)));
+      run_levels.push_back(level.level);
+    }
   };
 
   std::optional<size_t> current;  // face index of the run being gathered
@@ -179,6 +223,19 @@ std::vector<GlyphRun> shape_with_fallback(const FontData& primary,
   }
   if (current) close_run(*current, run_start, text.size());
   if (runs.empty()) return {shape_text(primary, text, size)};
+  // Runs stay in text order; each is placed after those before it in visual order.
+  std::vector<size_t> order(runs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (!one_direction) order = visual_order(run_levels);
+  float pen_x = 0;
+  for (size_t i : order) {
+    float width = 0;
+    for (PositionedGlyph& g : runs[i].glyphs) {
+      g.x += pen_x;
+      width += g.advance;
+    }
+    pen_x += width;
+  }
   return runs;
 }
 

@@ -225,6 +225,26 @@ TEST(PngDeflate, CombinedChecksumOfManyPieces) {
   EXPECT_TRUE(inflated.empty());
 }
 
+TEST(PngDeflate, PiecesReachBackIntoThePreviousPiece) {
+  // Two pieces of the same 16 KiB of noise repeated: the second piece only repeats what the
+  // decoder has just seen, so primed with the window before it, it shrinks to matches (unprimed,
+  // it would store its first 16 KiB again).
+  Bytes block(16384);
+  uint32_t seed = 11;
+  for (uint8_t& b : block) {
+    seed = seed * 1664525u + 1013904223u;
+    b = uint8_t(seed >> 24);
+  }
+  Bytes data;
+  for (int k = 0; k < 32; ++k) data.insert(data.end(), block.begin(), block.end());
+  ASSERT_EQ(data.size(), 2 * kDeflatePiece);
+  Bytes stream = deflate_parallel(data);
+  EXPECT_LT(stream.size(), block.size() + 8192);  // the first 16 KiB are coded almost as is
+  Bytes inflated;
+  ASSERT_TRUE(test::inflate_zlib(stream, inflated, data.size()));
+  EXPECT_EQ(inflated, data);
+}
+
 TEST(Apng, ChunkLayoutAndSequenceNumbers) {
   const uint32_t w = 3, h = 2;
   std::vector<Bytes> frames;

@@ -1,6 +1,7 @@
 // Colour reduction of GIF frames: exact palettes for few colours, NeuQuant for many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -115,6 +116,35 @@ TEST(GifFrame, KeepsExactColoursUpTo256) {
     }
     EXPECT_LT(error / (w * h), 16.0);  // a small frame gives the network few samples at factor 10
   }
+}
+
+TEST(GifFrame, ColoursCoveringFewPixelsSurviveQuantisation) {
+  // A smooth field of thousands of colours with small saturated markers of 20 to 30 pixels, which
+  // the network's sample of the frame all but misses.
+  const Rgb markers[] = {{13, 8, 135}, {220, 20, 60}, {0, 200, 0}, {250, 250, 0}, {120, 0, 160}};
+  const int w = 400, h = 300;
+  auto colour_of = [&](int x, int y) {
+    for (int m = 0; m < 5; ++m) {
+      const int mx = 40 + 70 * m, my = 150, side = 4 + m % 2;  // 4 x 5 or 5 x 6 pixels
+      if (x >= mx && x < mx + side && y >= my && y < my + side + 1) return markers[m];
+    }
+    return Rgb{uint8_t(60 + x / 4), uint8_t(120 + y / 3), uint8_t(200 - (x + y) / 8)};
+  };
+  auto px = image(w, h, colour_of);
+  GifFrame frame = build_gif_frame(px.data(), w, h, 10);
+  double error = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb want = colour_of(x, y);
+      const Rgb& got = frame.palette.at(frame.indices[size_t(y * w + x)]);
+      const int d = l1(got, want[0], want[1], want[2]);
+      if (std::find(std::begin(markers), std::end(markers), want) != std::end(markers)) {
+        ASSERT_LE(d, 4) << int(want[0]) << " " << int(want[1]) << " " << int(want[2]);
+      }
+      error += d;
+    }
+  }
+  EXPECT_LT(error / (w * h), 8.0);  // the field itself stays close
 }
 
 }  // namespace

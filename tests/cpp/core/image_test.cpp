@@ -115,21 +115,23 @@ TEST(Resample, FallbacksAndInvalidInput) {
 namespace cv {
 namespace {
 
-TEST(TargetPixels, RoundsShrinksAndNeverExceedsTheCap) {
+TEST(TargetPixels, RoundsShrinksAndCutsOnlyThinStrips) {
   struct Case {
     double w, h, cap, want_w, want_h;
   };
   const Case cases[] = {
       {10.4, 0.2, 100, 10, 1},         // rounded, at least one pixel
       {8000, 8000, 16e6, 4000, 4000},  // shrunk evenly
+      {6000, 4000, 16e6, 4899, 3266},  // rounding may overshoot the cap a little: kept
       {1e12, 1, 16e6, 16e6, 1},        // a thin strip: the long side is cut to the cap
       {1, 4e9, 16e6, 1, 16e6},
+      {2e7, 1, 16e6, 16e6, 1},  // held at one pixel after shrinking: cut as well
   };
   for (const Case& c : cases) {
     TargetPixels t = capped_target_pixels(c.w, c.h, c.cap);
     EXPECT_EQ(t.width, c.want_w) << c.w << " x " << c.h;
     EXPECT_EQ(t.height, c.want_h) << c.w << " x " << c.h;
-    EXPECT_LE(t.width * t.height, c.cap);
+    EXPECT_LE(t.width * t.height, c.cap + t.width + t.height);  // less than a row and a column over
   }
 }
 

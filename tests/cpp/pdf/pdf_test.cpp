@@ -94,6 +94,7 @@ TEST(PdfImages, TargetSize) {
       {10, 10, 50, 50, {0, 2, -2, 0, 0, 0}, 72, 100, 100},       // a rotation keeps lengths
       {10, 10, 100, 100, id, -1, 278, 278},                      // bad dpi: 200
       {20000, 20000, 5000, 5000, id, 200, 4000, 4000},           // 16 million pixels at most
+      {2, 2, 6000, 4000, id, 72, 4899, 3266},  // shrunk and rounded, not cut any further
       {0, 5, 100, 100, id, 200, 0, 5},
   };
   for (const auto& c : cases) {

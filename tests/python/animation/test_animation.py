@@ -214,3 +214,38 @@ def test_threads_encode_the_same_scenes():
     for t in threads:
         t.join()
     assert results == [expected] * 4
+
+
+def figure_frame(k, marker=(13, 8, 135, 255)):
+    """A small figure of a few thousand colours: a colormapped field, curves, text, a marker."""
+    scene = cc.Scene(240, 180)
+    scene.add_path([(0, 0), (240, 0), (240, 180), (0, 180)], fill_color=(255, 255, 255, 255),
+                   close=True)
+    ys, xs = np.mgrid[0:60, 0:80]
+    field = np.sin(xs / 9 + k / 5) + np.cos(ys / 7)
+    lut = cc.colormap_rgba_lut(cc.colormap_table("viridis"), 1.0)
+    scene.add_colormapped_image(field.ravel().tolist(), 80, 60, -2, 2, lut, True, 30, 20, 180, 120)
+    x = np.arange(0, 180, 3.0)
+    for j in range(5):
+        scene.add_line_xform(x, np.sin(x / 20 + j + k / 4), 1, 30, -20, 150,
+                             (31 * j, 119, 180 - 30 * j, 255), stroke_width=1.5)
+    scene.add_text(40, 172, f"frame {k} of 30", 10)
+    scene.add_markers_xform([200.0 - k], [40.0 + k], 1, 0, 1, 0, "o", 7, marker)
+    return scene
+
+
+def test_gif_keeps_colours_that_cover_few_pixels():
+    scenes = [figure_frame(k) for k in range(30)]
+    _, gif = frames_of(cc.scenes_to_gif(scenes, 1.0, 5))
+    _, exact = frames_of(cc.scenes_to_apng(scenes, 72.0, 1, 20))
+    assert len(gif) == len(exact) == 30
+    key = lambda rgb: (rgb[..., 0] << 16 | rgb[..., 1] << 8 | rgb[..., 2]).ravel()
+    rgb = lambda k: tuple(int(k) >> s & 255 for s in (16, 8, 0))
+    for k, ((_, got), (_, want)) in enumerate(zip(gif, exact)):
+        colours, counts = np.unique(key(want), return_counts=True)
+        assert len(colours) > 256  # quantised, not kept exactly
+        frequent = colours[counts >= 20]
+        pairs = np.unique(key(want) << 24 | key(got))  # each colour with what shows for it
+        for pair in pairs[np.isin(pairs >> 24, frequent)]:
+            source, shown = rgb(pair >> 24), rgb(pair & 0xFFFFFF)
+            assert cc.cam16ucs_distance(source, shown) <= 3, (k, source, shown)

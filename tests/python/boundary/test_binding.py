@@ -15,7 +15,7 @@ import _corvanta_core as core
         [1.0, -2.5, 3.0],
         (1, -2.5, 3),
         array.array("d", [1.0, -2.5, 3.0]),
-        np.array([[1.0], [-2.5], [3.0]]),  # 2-D with one value per row: sequence path
+        np.array([[1.0], [-2.5], [3.0]]),  # 2-D: row-major order
         np.array([1.0, 9.0, -2.5, 9.0, 3.0, 9.0])[::2],  # non-contiguous
         np.array([1.0, -2.5, 3.0], dtype=np.float32),
         np.array([1.0, -2.5, 3.0], dtype=">f8"),  # big-endian
@@ -44,7 +44,6 @@ def test_f64_data_copies_instead_of_aliasing():
         (lambda: core.data_range(None), TypeError,
          "argument 'values': 'None' is not an instance of 'Sequence'"),
         (lambda: core.data_range([1.0, "x"]), TypeError, "argument 'values': must be real number"),
-        (lambda: core.data_range(np.zeros((2, 2))), TypeError, "argument 'values': "),
         # a row that is not one number reports the row's own error, not its element's
         (lambda: core.data_range([[1.0, 2.0]]), TypeError,
          "argument 'values': must be real number, not list"),

@@ -41,27 +41,42 @@ def test_histogram_matches_numpy_on_finite_data():
                                    rtol=1e-12)
 
 
-def histogram_reference(values, bins, lo, hi):
-    top = lo + 1.0 if lo == hi else hi
-    width = (top - lo) / bins
-    counts = [0.0] * bins
-    for v in values:
-        if math.isfinite(v) and lo <= v <= top:
-            counts[min(max(math.floor((v - lo) / width), 0), bins - 1)] += 1
-    return counts
-
-
-def test_histogram_bins_values_on_and_around_the_edges():
-    # Values exactly on, and one step either side of, every edge, plus non-finite ones, in a
-    # length that ends in a partial block.
-    lo, hi, bins = -0.3, 2.9, 7
+def values_on_every_edge(lo, hi, bins):
+    """Values exactly on, and one step either side of, every edge, plus non-finite ones."""
     width = (hi - lo) / bins
     values = [NAN, INF, -INF]
     for i in range(bins + 1):
         edge = i * width + lo
         values += [edge, math.nextafter(edge, -INF), math.nextafter(edge, INF)]
-    values = values * 23 + [1.0, 2.0, 3.0]
-    assert cc.histogram(values, bins, range=(lo, hi))[1] == histogram_reference(values, bins, lo, hi)
+    return values
+
+
+@pytest.mark.parametrize(
+    "lo, hi, bins",
+    [(-0.3, 2.9, 7), (1.257302210933933, 2.5793508438469517, 308),
+     (1.049001171530397, 6.406694903141507, 41), (0.0, 1e-300, 3), (-1e300, 1e300, 999),
+     (1e16, 1e16 + 300, 100),  # edges a few units in the last place apart
+     (-2.105761203483933e-300, -2.105760969969086e-300, 804)],  # subnormal width
+)
+def test_histogram_bins_values_on_and_around_the_edges_as_numpy_does(lo, hi, bins):
+    # A value on an edge belongs to the bin that edge opens, whatever the division gives; the
+    # counts equal numpy's bit for bit. The length ends in a partial block and, repeated, spans
+    # several pieces counted in parallel.
+    values = np.array(values_on_every_edge(lo, hi, bins) * 23 + [1.0, 2.0, 3.0])
+    want = np.histogram(values, bins, range=(lo, hi))[0].astype(float).tolist()
+    assert cc.histogram(values, bins, range=(lo, hi))[1] == want
+    many = np.tile(values, 2**22 // values.size + 1)
+    want = np.histogram(many, bins, range=(lo, hi))[0].astype(float).tolist()
+    assert cc.histogram(many, bins, range=(lo, hi))[1] == want
+
+
+def test_hist2d_bins_values_on_and_around_the_edges_as_numpy_does():
+    xs = np.array(values_on_every_edge(1.257302210933933, 2.5793508438469517, 308))
+    ys = np.array(values_on_every_edge(-0.3, 2.9, 7) * 133)[: xs.size]
+    xs, ys = np.tile(xs, 2400), np.tile(ys, 2400)  # enough points to be counted in shares
+    bounds = [[1.257302210933933, 2.5793508438469517], [-0.3, 2.9]]
+    got = np.array(cc.hist2d(xs, ys, 308, 7, *bounds[0], *bounds[1])).reshape(7, 308)
+    np.testing.assert_array_equal(got, np.histogram2d(xs, ys, [308, 7], bounds)[0].T)
 
 
 def test_histogram_edges_are_multiples_of_the_width():

@@ -102,3 +102,82 @@ def test_group_opacity(opacity, overlap, single):
         assert np.abs(image[15, 10] - expected).max() <= 2
     else:
         assert np.abs(image[15, 10] - single).max() <= 2
+
+
+def half_fill(scene):
+    scene.add_path([(0, 0), (20, 0), (20, 20), (0, 20)], fill_color=(255, 0, 0, 128), close=True)
+
+
+def half_text(scene):
+    scene.add_text(0, 15, "Ag", 14, color=(255, 0, 0, 128))
+
+
+def half_fill_in_clip(scene):
+    scene.begin_group(1, 0, 0, 1, 0, 0, clip_circle=(40, 20, 40))
+    half_fill(scene)
+    return 1  # the probes are drawn inside the group
+
+
+def half_edged_markers(scene):
+    scene.add_markers_xform([0.0], [0.0], 1, 0, 1, 0, "s", 10, (0, 255, 0, 128),
+                            edge_color=(255, 0, 0, 128), edge_width=2)
+
+
+@pytest.mark.parametrize("before", [half_fill, half_text, half_fill_in_clip, half_edged_markers])
+def test_translucent_drawing_does_not_leak_into_later_nodes(before):
+    # An opaque image and an opaque marker after something translucent keep their full colour.
+    scene = cc.Scene(80, 40)
+    open_groups = before(scene) or 0
+    scene.add_image(bytes([0, 0, 255, 255] * 4), 2, 2, 40, 0, 80, 20)
+    scene.add_markers_xform([60.0], [30.0], 1, 0, 1, 0, "s", 12, (0, 128, 0, 255))
+    for _ in range(open_groups):
+        scene.end_group()
+    image = raster(scene.to_pdf(), 72).astype(int)
+    assert np.abs(image[10, 60] - (0, 0, 255)).max() <= 2
+    assert np.abs(image[30, 60] - (0, 128, 0)).max() <= 2
+    doc = Objects(scene.to_pdf())
+    for ref in doc.of_type("/ExtGState"):
+        state = doc.value(ref)
+        assert 0 <= state["/ca"] <= 1 and 0 <= state["/CA"] <= 1, state
+
+
+# Right-to-left scripts (drawn in reverse, with ligatures and marks), mixed with numbers and Latin,
+# ligatures, combining marks, and characters no face has, which share the .notdef glyph.
+EXTRACTED = ["مرحبا", "العربية", "سلام", "שלום עולם", "שָׁנָה", "مرحبا 123", "שלום 42 עולם",
+             "Hello שלום world 42", "x = 12.5% and مرحبا here", "difficult office",
+             "e\u0301te\u0301", "a\u0308\u0323b", "日本語", "x日y本z"]
+
+
+def test_text_extracts_in_logical_order(isolated):
+    pdfs = isolated(f"""
+        import base64
+        cc.set_sans_serif(["DejaVu Sans"])
+        out = []
+        for s in {EXTRACTED!r}:
+            scene = cc.Scene(300, 40)
+            scene.add_text(10, 30, s, 14)
+            out.append(base64.b64encode(scene.to_pdf()).decode())
+        print(json.dumps(out))
+    """, fonts=["DejaVuSans"])
+    # pdftotext marks direction changes with embedding controls of its own, and places the spaces
+    # around them by its own measure: the characters and their order are what must hold.
+    def letters(s):
+        return "".join(c for c in s if not c.isspace() and c not in "\u202a\u202b\u202c")
+
+    found = [letters(text(base64.b64decode(pdf))) for pdf in pdfs]
+    assert found == [letters(s) for s in EXTRACTED]
+
+
+def test_missing_characters_draw_the_same_boxes(isolated):
+    pdf, png = isolated("""
+        import base64
+        scene = cc.Scene(120, 40)
+        scene.add_text(10, 30, "日本語", 20)
+        print(json.dumps([base64.b64encode(scene.to_pdf()).decode(),
+                          base64.b64encode(scene.to_png(dpi=144)).decode()]))
+    """)
+    pdf, png = raster(base64.b64decode(pdf), 144), Image.open(io.BytesIO(base64.b64decode(png)))
+    png = np.asarray(png.convert("RGB"))
+    ink_pdf, ink_png = pdf.min(axis=2) < 128, png.min(axis=2) < 128
+    assert ink_png.sum() > 200
+    assert (ink_pdf != ink_png).sum() < 0.1 * ink_png.sum()

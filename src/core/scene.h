@@ -1,6 +1,7 @@
 // The retained scene: a tree of drawables in page coordinates (points, origin top-left, y down).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -149,6 +150,11 @@ struct MarkersNode {
   std::optional<Stroke> stroke;
   std::optional<Color> fill;
   FillRule fill_rule = FillRule::NonZero;
+
+  // The marks drawn: one per position, but no more than there are colours when colours are given.
+  size_t mark_count() const {
+    return colors ? std::min(positions.size(), colors->size()) : positions.size();
+  }
 };
 
 struct Node;

@@ -20,14 +20,10 @@ CV_ENTRY(py_scene_to_pdf) {
   }
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
-    std::optional<Result<Bytes>> pdf;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure =
-            without_gil([&] { pdf.emplace(pdf::scene_to_pdf(scene, tagged, title, alt, dpi)); })) {
-      return raise(*failure);
-    }
-    if (!pdf->ok()) return raise(pdf->failure());
-    return bytes_to_py(pdf->value());
+    auto pdf = released([&] { return pdf::scene_to_pdf(scene, tagged, title, alt, dpi); });
+    if (!pdf) return nullptr;
+    return bytes_to_py(*pdf);
   });
 }
 

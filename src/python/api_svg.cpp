@@ -17,12 +17,10 @@ CV_ENTRY(py_scene_to_svg) {
   if (!a.convert_or(0, dpi)) return nullptr;
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
-    std::string document;
     // Shared access keeps the scene unchanged while the interpreter runs other threads.
-    if (auto failure = without_gil([&] { document = svg::SvgWriter::render(scene, dpi); })) {
-      return raise(*failure);
-    }
-    return to_py(document);
+    auto document = released([&] { return svg::SvgWriter::render(scene, dpi); });
+    if (!document) return nullptr;
+    return to_py(*document);
   });
 }
 

@@ -12,9 +12,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
 	libharfbuzz-bin libfontconfig-dev fontconfig libtbb-dev libgif-dev libgtest-dev \
-	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils
+	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils chromium
 
-.PHONY: deps apt venv fonts build test check-generated bench demo clean
+.PHONY: deps apt venv fonts build test check-generated bench demo docs clean
 
 deps: apt venv fonts
 
@@ -59,6 +59,10 @@ bench: build
 
 demo: build
 	CV_BUILD_DIR=$(BUILD) $(PY) examples/gallery.py out
+
+# The reference site (reference from the doc strings and stub, guide, gallery) in build/docs.
+docs: build
+	CV_BUILD_DIR=$(BUILD) $(PY) docs/build_site.py $(BUILD)/docs
 
 clean:
 	rm -rf $(BUILD) out

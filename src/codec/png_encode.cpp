@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/checked.h"
 #include "parallel/parallel.h"
 
 namespace cv::codec {
@@ -109,10 +110,11 @@ void write_fctl(Bytes& out, uint32_t sequence, uint32_t width, uint32_t height, 
 
 std::optional<std::string> check_frame_len(size_t length, size_t row_bytes, uint32_t width,
                                            uint32_t height, const std::string& label) {
-  size_t expected = row_bytes * size_t(height);
-  if (length == expected) return std::nullopt;
-  return label + " is " + std::to_string(length) + " bytes, expected " + std::to_string(expected) +
-         " for " + std::to_string(width) + " x " + std::to_string(height);
+  const auto expected = checked_mul(row_bytes, height);
+  if (expected && length == *expected) return std::nullopt;
+  return label + " is " + std::to_string(length) + " bytes, expected " +
+         (expected ? std::to_string(*expected) : "more than 2^64") + " for " +
+         std::to_string(width) + " x " + std::to_string(height);
 }
 
 Result<Bytes> encode_png(const Bytes& pixels, uint32_t width, uint32_t height, double dpi) {

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+#include "core/checked.h"
 
 namespace cv {
 
@@ -43,10 +46,11 @@ namespace {
 // time so no full-size intermediate is ever held. `read_row(k, out)` fills source row k
 // (width * C floats); `finish_row(j, row)` receives target row j (tw * C weighted sums). The sums
 // are those of the two full passes, in the same order; `vertical_first` picks the pass order.
+// Only target rows [rows.first, rows.end) are made.
 template <int C, typename ReadRow, typename FinishRow>
-void resample_rows(size_t width, const AxisTaps& xt, const AxisTaps& yt, bool vertical_first,
-                   ReadRow&& read_row, FinishRow&& finish_row) {
-  size_t tw = xt.offsets.size() - 1, th = yt.offsets.size() - 1;
+void resample_rows(size_t width, const AxisTaps& xt, const AxisTaps& yt, RowWindow rows,
+                   bool vertical_first, ReadRow&& read_row, FinishRow&& finish_row) {
+  size_t tw = xt.offsets.size() - 1;
   std::vector<float> source(width * C), target(tw * C);
   auto horizontal = [&](const float* in, float* out) {
     for (size_t i = 0; i < tw; ++i) {
@@ -60,7 +64,7 @@ void resample_rows(size_t width, const AxisTaps& xt, const AxisTaps& yt, bool ve
   };
   if (vertical_first) {
     std::vector<float> column_sums(width * C);
-    for (size_t j = 0; j < th; ++j) {
+    for (size_t j = rows.first; j < rows.end; ++j) {
       std::fill(column_sums.begin(), column_sums.end(), 0.0f);
       for (uint32_t t = yt.offsets[j]; t < yt.offsets[j + 1]; ++t) {
         read_row(yt.taps[t].index, source.data());
@@ -76,7 +80,7 @@ void resample_rows(size_t width, const AxisTaps& xt, const AxisTaps& yt, bool ve
   // still use it.
   std::vector<float> row_sums(tw * C);
   size_t cached = SIZE_MAX;
-  for (size_t j = 0; j < th; ++j) {
+  for (size_t j = rows.first; j < rows.end; ++j) {
     std::fill(target.begin(), target.end(), 0.0f);
     for (uint32_t t = yt.offsets[j]; t < yt.offsets[j + 1]; ++t) {
       uint32_t k = yt.taps[t].index;
@@ -94,14 +98,15 @@ void resample_rows(size_t width, const AxisTaps& xt, const AxisTaps& yt, bool ve
 
 uint8_t clamp_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); }
 
-ImageData resample_values(const ImageData& image, uint32_t tw, uint32_t th) {
+ImageData resample_values(const ImageData& image, uint32_t tw, uint32_t th, RowWindow rows) {
   const float* field = image.field->values->data();
   const Bytes& lut = *image.field->lut;
   size_t w = image.width;
   AxisTaps xt = AxisTaps::box_filter(image.width, tw);
   AxisTaps yt = AxisTaps::box_filter(image.height, th);
-  Bytes rgba(size_t(tw) * th * 4, 0);
-  std::vector<float> values(size_t(tw) * th, NAN);
+  const size_t n = size_t(tw) * rows.count();
+  Bytes rgba(n * 4, 0);
+  std::vector<float> values(n, NAN);
   // Each value as (value, weight); non-finite values contribute nothing.
   auto read_row = [&](size_t k, float* out) {
     const float* row = field + k * w;
@@ -119,23 +124,24 @@ ImageData resample_values(const ImageData& image, uint32_t tw, uint32_t th) {
       float scaled = std::round(u * 255.0f);
       size_t index = scaled > 0 ? std::min(size_t(scaled), size_t(255)) : 0;
       const uint8_t* entry = lut.data() + index * 4;
-      uint8_t* px = rgba.data() + (j * tw + i) * 4;
+      const size_t at = (j - rows.first) * tw + i;
+      uint8_t* px = rgba.data() + at * 4;
       px[0] = entry[0], px[1] = entry[1], px[2] = entry[2];
       px[3] = clamp_byte(weight * float(entry[3]) + 0.5f);
-      values[j * tw + i] = u;
+      values[at] = u;
     }
   };
-  resample_rows<2>(w, xt, yt, false, read_row, finish_row);
-  ImageData out{share_bytes(std::move(rgba)), std::nullopt, tw, th};
+  resample_rows<2>(w, xt, yt, rows, false, read_row, finish_row);
+  ImageData out{share_bytes(std::move(rgba)), std::nullopt, tw, rows.count()};
   return ImageData::with_field(out, std::move(values), lut);
 }
 
-ImageData resample_colors(const ImageData& image, uint32_t tw, uint32_t th) {
+ImageData resample_colors(const ImageData& image, uint32_t tw, uint32_t th, RowWindow rows) {
   size_t w = image.width, h = image.height;
   const uint8_t* src = image.rgba->data();
   AxisTaps xt = AxisTaps::box_filter(image.width, tw);
   AxisTaps yt = AxisTaps::box_filter(image.height, th);
-  Bytes rgba(size_t(tw) * th * 4, 0);
+  Bytes rgba(size_t(tw) * rows.count() * 4, 0);
   // Premultiplied while reading.
   auto read_row = [&](size_t k, float* out) {
     const uint8_t* row = src + k * w * 4;
@@ -153,7 +159,7 @@ ImageData resample_colors(const ImageData& image, uint32_t tw, uint32_t th) {
       const float* acc = sums + i * 4;
       if (!(acc[3] > 0)) continue;
       float s = 255.0f / acc[3];
-      uint8_t* px = rgba.data() + (j * tw + i) * 4;
+      uint8_t* px = rgba.data() + ((j - rows.first) * tw + i) * 4;
       px[0] = clamp_byte(acc[0] * s + 0.5f);
       px[1] = clamp_byte(acc[1] * s + 0.5f);
       px[2] = clamp_byte(acc[2] * s + 0.5f);
@@ -161,8 +167,8 @@ ImageData resample_colors(const ImageData& image, uint32_t tw, uint32_t th) {
     }
   };
   // The pass that leaves the smaller intermediate runs first.
-  resample_rows<4>(w, xt, yt, w * th < size_t(tw) * h, read_row, finish_row);
-  return ImageData{share_bytes(std::move(rgba)), std::nullopt, tw, th};
+  resample_rows<4>(w, xt, yt, rows, w * th < size_t(tw) * h, read_row, finish_row);
+  return ImageData{share_bytes(std::move(rgba)), std::nullopt, tw, rows.count()};
 }
 
 }  // namespace
@@ -216,16 +222,36 @@ ImageData ImageData::with_field(const ImageData& image, std::vector<float> field
   return out;
 }
 
-ImageData ImageData::resampled_to(const ImageData& image, uint32_t tw, uint32_t th) {
-  bool sizes = tw && th && image.width && image.height;
-  size_t n = size_t(image.width) * image.height;
+namespace {
+
+// Resamples rows `rows` of the (tw, th) target; nothing when the input is not resampled (zero
+// sides, a target whose byte count would not fit in 64 bits, invalid pixels without a field).
+std::optional<ImageData> resample_window(const ImageData& image, uint32_t tw, uint32_t th,
+                                         RowWindow rows) {
+  const bool sizes = tw && th && image.width && image.height && checked_mul(tw, th, 4);
+  const size_t n = size_t(image.width) * image.height;
   if (sizes && image.field && image.field->values->size() == n &&
       image.field->lut->size() == 1024) {
-    return resample_values(image, tw, th);
+    return resample_values(image, tw, th, rows);
   }
-  if (sizes && image.has_valid_pixels()) return resample_colors(image, tw, th);
+  if (sizes && image.has_valid_pixels()) return resample_colors(image, tw, th, rows);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImageData ImageData::resampled_to(const ImageData& image, uint32_t tw, uint32_t th) {
+  if (auto out = resample_window(image, tw, th, {0, th})) return std::move(*out);
   Bytes copy = image.rgba ? *image.rgba : Bytes{};
   return ImageData{share_bytes(std::move(copy)), std::nullopt, tw, th};
+}
+
+std::optional<Bytes> resampled_rows(const ImageData& image, uint32_t tw, uint32_t th,
+                                    RowWindow rows) {
+  if (!(rows.first < rows.end && rows.end <= th)) return std::nullopt;
+  auto out = resample_window(image, tw, th, rows);
+  if (!out) return std::nullopt;
+  return *out->rgba;
 }
 
 }  // namespace cv

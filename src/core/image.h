@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/scene.h"
@@ -19,6 +20,18 @@ struct AxisTaps {
 
   static AxisTaps box_filter(uint32_t src, uint32_t dst);
 };
+
+// Target rows [first, end) of a resampled image.
+struct RowWindow {
+  uint32_t first, end;
+  uint32_t count() const { return end - first; }
+};
+
+// Rows `rows` of ImageData::resampled_to(image, tw, th), straight RGBA8, exactly as the whole
+// resampled image holds them; nothing when resampled_to would not resample (or for an empty or
+// out-of-range window). Lets a band resample only what it draws.
+std::optional<Bytes> resampled_rows(const ImageData& image, uint32_t tw, uint32_t th,
+                                    RowWindow rows);
 
 // The pixel size an image is resampled to for output: each side rounded to whole pixels (at least
 // one), then, above `max_pixels`, both sides shrunk by the same factor and rounded again (which

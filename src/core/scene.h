@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/result.h"
+
 namespace cv {
 
 using Bytes = std::vector<uint8_t>;
@@ -113,9 +115,9 @@ struct ImageData {
   std::optional<ImageField> field;
   uint32_t width = 0, height = 0;
 
-  bool has_valid_pixels() const {
-    return rgba && rgba->size() == size_t(width) * size_t(height) * 4;
-  }
+  // The buffer holds exactly width * height * 4 bytes (a product that would not fit in 64 bits
+  // is never a buffer's length).
+  bool has_valid_pixels() const;
   static ImageData with_field(const ImageData& image, std::vector<float> field, Bytes lut);
   static ImageData resampled_to(const ImageData& image, uint32_t tw, uint32_t th);
 };
@@ -175,6 +177,11 @@ struct Scene {
   double width = 0, height = 0;
 };
 
+// How deep groups may nest. Every reader of the tree (renderers, the cache, destruction) walks it
+// recursively with a small frame per level; this bound keeps that well inside a thread's stack,
+// and deeper documents would be refused by the XML parsers and PDF viewers that read our output.
+constexpr size_t kMaxGroupDepth = 1000;
+
 // A scene under construction: the page plus the stack of groups opened and not yet closed.
 struct SceneBuilder {
   Scene scene;
@@ -182,9 +189,14 @@ struct SceneBuilder {
 
   SceneBuilder(double width, double height) { scene.width = width, scene.height = height; }
   void push_node(Node node);
-  void begin_group(Group group) { open_groups.push_back(std::move(group)); }
+  // Opens a group; fails, changing nothing, when kMaxGroupDepth groups are already open.
+  Result<bool> begin_group(Group group);
   // Closes the innermost open group into its parent; does nothing when none is open.
   void end_group();
 };
+
+// Every node added so far, at any depth, including the contents of groups still open (the open
+// groups themselves are not nodes yet).
+size_t count_nodes(const SceneBuilder& builder);
 
 }  // namespace cv

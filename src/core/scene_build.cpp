@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/checked.h"
 #include "core/geometry.h"
 #include "core/result.h"
 #include "core/scale.h"
@@ -76,9 +77,12 @@ void normalise_rect(const DestRect& r, ImageNode& node) {
 
 ImageNode make_image_node(Bytes rgba, uint32_t width, uint32_t height, const DestRect& rect,
                           bool flip_x, bool flip_y) {
-  size_t row = size_t(width) * 4, need = row * height;
-  if ((flip_x || flip_y) && rgba.size() >= need) {
-    Bytes flipped(need);
+  // A size whose byte count does not fit in 64 bits is no buffer's length: left unflipped, the
+  // image stays invalid.
+  const size_t row = size_t(width) * 4;
+  const auto need = checked_mul(row, height);
+  if ((flip_x || flip_y) && need && rgba.size() >= *need) {
+    Bytes flipped(*need);
     for (size_t i = 0; i < height; ++i) {
       const uint8_t* src = rgba.data() + (flip_y ? height - 1 - i : i) * row;
       uint8_t* dst = flipped.data() + i * row;
@@ -107,6 +111,7 @@ ImageNode make_colormapped_image_node(const ColormappedImage& source, Bytes lut,
   size_t w = source.width, h = source.height, n = w * h;
   // Too few values is a caller's broken invariant; say so before allocating anything.
   if (source.count < n) fail_internal(index_message(n - 1, source.count));
+  // count >= n values are in memory, so n * 4 cannot wrap.
   Bytes rgba(n * 4, 0);
   std::vector<float> field(n, NAN);
   for (size_t i = 0; i < h; ++i) {

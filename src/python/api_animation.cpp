@@ -49,14 +49,14 @@ PyObject* encode_scenes(const SceneList& list, Encode&& encode) {
 }  // namespace
 
 CV_ENTRY(py_scenes_to_gif) {
-  static const Signature sig("scenes_to_gif", {"scenes", "scale", "delay_cs", "infinite"}, 3);
+  static const Signature sig(SCENES_TO_GIF);
   BoundArgs a;
   SceneList list;
   double scale = 1.0;
   uint16_t delay_cs = 0;
-  bool infinite = true;
+  bool infinite;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, list) || !a.convert(1, scale) ||
-      !a.convert(2, delay_cs) || !a.convert_or(3, infinite)) {
+      !a.convert(2, delay_cs) || !a.convert(3, infinite)) {
     return nullptr;
   }
   return encode_scenes(list, [&](const std::vector<const Scene*>& scenes) {
@@ -65,15 +65,14 @@ CV_ENTRY(py_scenes_to_gif) {
 }
 
 CV_ENTRY(py_scenes_to_apng) {
-  static const Signature sig("scenes_to_apng",
-                             {"scenes", "dpi", "delay_num", "delay_den", "infinite"}, 4);
+  static const Signature sig(SCENES_TO_APNG);
   BoundArgs a;
   SceneList list;
   double dpi = 72.0;
   uint16_t delay_num = 0, delay_den = 0;
-  bool infinite = true;
+  bool infinite;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, list) || !a.convert(1, dpi) ||
-      !a.convert(2, delay_num) || !a.convert(3, delay_den) || !a.convert_or(4, infinite)) {
+      !a.convert(2, delay_num) || !a.convert(3, delay_den) || !a.convert(4, infinite)) {
     return nullptr;
   }
   return encode_scenes(list, [&](const std::vector<const Scene*>& scenes) {

@@ -26,15 +26,15 @@ PyObject* counts_to_py(const std::vector<double>& counts) {
 }  // namespace
 
 CV_ENTRY(py_histogram) {
-  static const Signature sig("histogram", {"values", "bins", "range", "density"}, 2);
+  static const Signature sig(HISTOGRAM);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View values;
     uint64_t bins = 0;
     std::optional<std::array<double, 2>> range;
-    bool density = false;
+    bool density;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, bins) ||
-        !a.convert_or(2, range) || !a.convert_or(3, density)) {
+        !a.convert(2, range) || !a.convert(3, density)) {
       return nullptr;
     }
     // Per bin: an edge and a count natively and as Python floats in the two lists.
@@ -54,7 +54,7 @@ CV_ENTRY(py_histogram) {
 }
 
 CV_ENTRY(py_hist2d) {
-  static const Signature sig("hist2d", {"xs", "ys", "nx", "ny", "xlo", "xhi", "ylo", "yhi"});
+  static const Signature sig(HIST2D);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View xs, ys;
@@ -76,7 +76,7 @@ CV_ENTRY(py_hist2d) {
 }
 
 CV_ENTRY(py_hexbin) {
-  static const Signature sig("hexbin", {"xs", "ys", "gridsize", "xlo", "xhi", "ylo", "yhi"});
+  static const Signature sig(HEXBIN);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View xs, ys;

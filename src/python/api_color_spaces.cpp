@@ -22,67 +22,67 @@ PyObject* convert_colour(const Signature& sig, PyObject* const* args, Py_ssize_t
 }  // namespace
 
 CV_ENTRY(py_srgb_to_oklab) {
-  static const Signature sig("srgb_to_oklab", {"rgb"});
+  static const Signature sig(SRGB_TO_OKLAB);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_oklab);
 }
 
 CV_ENTRY(py_oklab_to_srgb) {
-  static const Signature sig("oklab_to_srgb", {"lab"});
+  static const Signature sig(OKLAB_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::oklab_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_oklch) {
-  static const Signature sig("srgb_to_oklch", {"rgb"});
+  static const Signature sig(SRGB_TO_OKLCH);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_oklch);
 }
 
 CV_ENTRY(py_oklch_to_srgb) {
-  static const Signature sig("oklch_to_srgb", {"lch"});
+  static const Signature sig(OKLCH_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::oklch_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_lab) {
-  static const Signature sig("srgb_to_lab", {"rgb"});
+  static const Signature sig(SRGB_TO_LAB);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_lab);
 }
 
 CV_ENTRY(py_lab_to_srgb) {
-  static const Signature sig("lab_to_srgb", {"lab"});
+  static const Signature sig(LAB_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::lab_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_xyz) {
-  static const Signature sig("srgb_to_xyz", {"rgb"});
+  static const Signature sig(SRGB_TO_XYZ);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_xyz);
 }
 
 CV_ENTRY(py_xyz_to_srgb) {
-  static const Signature sig("xyz_to_srgb", {"xyz"});
+  static const Signature sig(XYZ_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::xyz_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_linear) {
-  static const Signature sig("srgb_to_linear", {"rgb"});
+  static const Signature sig(SRGB_TO_LINEAR);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_linear);
 }
 
 CV_ENTRY(py_linear_to_srgb) {
-  static const Signature sig("linear_to_srgb", {"rgb"});
+  static const Signature sig(LINEAR_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::linear_to_srgb);
 }
 
 CV_ENTRY(py_srgb_to_cam16ucs) {
-  static const Signature sig("srgb_to_cam16ucs", {"rgb"});
+  static const Signature sig(SRGB_TO_CAM16UCS);
   return convert_colour<color::Rgb8>(sig, args, nargs, kwnames, color::srgb_to_cam16ucs);
 }
 
 CV_ENTRY(py_cam16ucs_to_srgb) {
-  static const Signature sig("cam16ucs_to_srgb", {"ucs"});
+  static const Signature sig(CAM16UCS_TO_SRGB);
   return convert_colour<color::Vec3>(sig, args, nargs, kwnames, color::cam16ucs_to_srgb);
 }
 
 CV_ENTRY(py_cam16ucs_distance) {
-  static const Signature sig("cam16ucs_distance", {"a", "b"});
+  static const Signature sig(CAM16UCS_DISTANCE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     color::Rgb8 first{}, second{};

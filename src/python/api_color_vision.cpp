@@ -19,7 +19,7 @@ std::optional<color::CvdKind> kind_or_raise(const std::string& name) {
 }  // namespace
 
 CV_ENTRY(py_simulate_cvd) {
-  static const Signature sig("simulate_cvd", {"rgb", "kind"});
+  static const Signature sig(SIMULATE_CVD);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     color::Rgb8 rgb{};
@@ -34,7 +34,7 @@ CV_ENTRY(py_simulate_cvd) {
 }
 
 CV_ENTRY(py_cvd_safety_ratio) {
-  static const Signature sig("cvd_safety_ratio", {"table", "kind"});
+  static const Signature sig(CVD_SAFETY_RATIO);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<color::Rgb8> table;
@@ -49,7 +49,7 @@ CV_ENTRY(py_cvd_safety_ratio) {
 }
 
 CV_ENTRY(py_perceptual_uniformity) {
-  static const Signature sig("perceptual_uniformity", {"table"});
+  static const Signature sig(PERCEPTUAL_UNIFORMITY);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<color::Rgb8> table;

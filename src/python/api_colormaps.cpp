@@ -99,18 +99,17 @@ PyObject* map_to_bytes(const ColorMapper& mapper, const double* values, size_t n
 }
 
 CV_ENTRY(py_map_colors) {
-  static const Signature sig("map_colors", {"values", "lut", "vmin", "vmax", "norm", "as_bytes"}, 5,
-                             5);
+  static const Signature sig(MAP_COLORS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View values;
     ByteList lut;
     double vmin = 0, vmax = 0;
     std::string norm;
-    bool as_bytes = false;
+    bool as_bytes;
     if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, lut) ||
         !a.convert(2, vmin) || !a.convert(3, vmax) || !a.convert(4, norm) ||
-        !a.convert_or(5, as_bytes)) {
+        !a.convert(5, as_bytes)) {
       return nullptr;
     }
     ColorMapper mapper(share_bytes(std::move(lut.bytes)), norm, vmin, vmax);
@@ -120,7 +119,7 @@ CV_ENTRY(py_map_colors) {
 }
 
 CV_ENTRY(py_colormap_table) {
-  static const Signature sig("colormap_table", {"name"});
+  static const Signature sig(COLORMAP_TABLE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -132,7 +131,7 @@ CV_ENTRY(py_colormap_table) {
 }
 
 CV_ENTRY(py_colormap_table_from_stops) {
-  static const Signature sig("colormap_table_from_stops", {"stops", "space"});
+  static const Signature sig(COLORMAP_TABLE_FROM_STOPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<StopArg> given;
@@ -148,7 +147,7 @@ CV_ENTRY(py_colormap_table_from_stops) {
 }
 
 CV_ENTRY(py_categorical_palette) {
-  static const Signature sig("categorical_palette", {"name"});
+  static const Signature sig(CATEGORICAL_PALETTE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::string name;
@@ -160,11 +159,11 @@ CV_ENTRY(py_categorical_palette) {
 }
 
 CV_ENTRY(py_list_colormaps) {
-  static const Signature sig("list_colormaps", {"category"}, 0);
+  static const Signature sig(LIST_COLORMAPS);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::optional<std::string> category;
-    if (!sig.bind(args, nargs, kwnames, a) || !a.convert_or(0, category)) return nullptr;
+    if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, category)) return nullptr;
     std::optional<std::string_view> wanted;
     if (category) wanted = *category;
     return names_to_py(color::list_colormaps(wanted));
@@ -172,7 +171,7 @@ CV_ENTRY(py_list_colormaps) {
 }
 
 CV_ENTRY(py_list_palettes) {
-  static const Signature sig("list_palettes", {});
+  static const Signature sig(LIST_PALETTES);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
@@ -181,7 +180,7 @@ CV_ENTRY(py_list_palettes) {
 }
 
 CV_ENTRY(py_colormap_rgba_lut) {
-  static const Signature sig("colormap_rgba_lut", {"table", "alpha"});
+  static const Signature sig(COLORMAP_RGBA_LUT);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     std::vector<color::Rgb8> table;

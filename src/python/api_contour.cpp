@@ -15,7 +15,7 @@ PyObject* polyline_to_py(const data::Polyline& line) {
 }  // namespace
 
 CV_ENTRY(py_contour_lines) {
-  static const Signature sig("contour_lines", {"values", "w", "h", "levels"});
+  static const Signature sig(CONTOUR_LINES);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View values, levels;
@@ -35,8 +35,7 @@ CV_ENTRY(py_contour_lines) {
 }
 
 CV_ENTRY(py_contourf_image) {
-  static const Signature sig("contourf_image",
-                             {"values", "w", "h", "edges", "band_lut", "upsample"});
+  static const Signature sig(CONTOURF_IMAGE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View values, edges;

@@ -8,8 +8,7 @@ namespace cv::py {
 namespace {
 
 // Binds a function without parameters.
-bool bind_none(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  const Signature sig(name, {});
+bool bind_none(const Signature& sig, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   BoundArgs a;
   return sig.bind(args, nargs, kwnames, a);
 }
@@ -17,7 +16,7 @@ bool bind_none(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObje
 }  // namespace
 
 CV_ENTRY(py_set_sans_serif) {
-  static const Signature sig("set_sans_serif", {"families"});
+  static const Signature sig(SET_SANS_SERIF);
   BoundArgs a;
   std::vector<std::string> families;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, families)) return nullptr;
@@ -28,12 +27,13 @@ CV_ENTRY(py_set_sans_serif) {
 }
 
 CV_ENTRY(py_get_sans_serif) {
-  if (!bind_none("get_sans_serif", args, nargs, kwnames)) return nullptr;
+  static const Signature sig(GET_SANS_SERIF);
+  if (!bind_none(sig, args, nargs, kwnames)) return nullptr;
   return guarded([&] { return to_py(text::get_sans_serif()); });
 }
 
 CV_ENTRY(py_set_mathtext_fontset) {
-  static const Signature sig("set_mathtext_fontset", {"name"});
+  static const Signature sig(SET_MATHTEXT_FONTSET);
   BoundArgs a;
   std::string name;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, name)) return nullptr;
@@ -47,17 +47,20 @@ CV_ENTRY(py_set_mathtext_fontset) {
 }
 
 CV_ENTRY(py_get_mathtext_fontset) {
-  if (!bind_none("get_mathtext_fontset", args, nargs, kwnames)) return nullptr;
+  static const Signature sig(GET_MATHTEXT_FONTSET);
+  if (!bind_none(sig, args, nargs, kwnames)) return nullptr;
   return guarded([&] { return to_py(text::get_mathtext_fontset()); });
 }
 
 CV_ENTRY(py_resolved_font_name) {
-  if (!bind_none("resolved_font_name", args, nargs, kwnames)) return nullptr;
+  static const Signature sig(RESOLVED_FONT_NAME);
+  if (!bind_none(sig, args, nargs, kwnames)) return nullptr;
   return guarded([&] { return to_py(text::resolve_body(false, false).family); });
 }
 
 CV_ENTRY(py_resolved_font_variants) {
-  if (!bind_none("resolved_font_variants", args, nargs, kwnames)) return nullptr;
+  static const Signature sig(RESOLVED_FONT_VARIANTS);
+  if (!bind_none(sig, args, nargs, kwnames)) return nullptr;
   return guarded([&] {
     struct Variant {
       const char* selector;
@@ -76,7 +79,8 @@ CV_ENTRY(py_resolved_font_variants) {
 }
 
 CV_ENTRY(py_body_font_bytes) {
-  if (!bind_none("body_font_bytes", args, nargs, kwnames)) return nullptr;
+  static const Signature sig(BODY_FONT_BYTES);
+  if (!bind_none(sig, args, nargs, kwnames)) return nullptr;
   return guarded([&] { return bytes_to_py(*text::resolve_body(false, false).font.data); });
 }
 

@@ -7,7 +7,7 @@
 namespace cv::py {
 
 CV_ENTRY(py_gaussian_kde) {
-  static const Signature sig("gaussian_kde", {"samples", "grid", "bandwidth"});
+  static const Signature sig(GAUSSIAN_KDE);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64View samples, grid;

@@ -12,12 +12,12 @@
 namespace cv::py {
 
 CV_ENTRY(py_nice_ticks) {
-  static const Signature sig("nice_ticks", {"vmin", "vmax", "max_ticks"}, 2);
+  static const Signature sig(NICE_TICKS);
   BoundArgs a;
   double vmin = 0, vmax = 0;
-  uint64_t max_ticks = 7;
+  uint64_t max_ticks;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, vmin) || !a.convert(1, vmax) ||
-      !a.convert_or(2, max_ticks)) {
+      !a.convert(2, max_ticks)) {
     return nullptr;
   }
   // A tick costs about 200 bytes by the time it is a Python (float, str) tuple in the list.
@@ -33,11 +33,7 @@ CV_ENTRY(py_nice_ticks) {
 }
 
 CV_ENTRY(py_solve_layout) {
-  static const Signature sig(
-      "solve_layout",
-      {"width", "height", "nrows", "ncols", "cells", "outer_margin", "hspace", "wspace",
-       "suptitle_h", "legend_w", "spans", "width_ratios", "height_ratios"},
-      5);
+  static const Signature sig(SOLVE_LAYOUT);
   BoundArgs a;
   layout::FigureSpec fig;
   uint64_t nrows = 0, ncols = 0;
@@ -45,10 +41,9 @@ CV_ENTRY(py_solve_layout) {
   std::optional<std::vector<std::array<uint64_t, 4>>> spans;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, fig.width) || !a.convert(1, fig.height) ||
       !a.convert(2, nrows) || !a.convert(3, ncols) || !a.convert(4, cells) ||
-      !a.convert_or(5, fig.outer_margin) || !a.convert_or(6, fig.hspace) ||
-      !a.convert_or(7, fig.wspace) || !a.convert_or(8, fig.suptitle_h) ||
-      !a.convert_or(9, fig.legend_w) || !a.convert(10, spans) || !a.convert(11, fig.width_ratios) ||
-      !a.convert(12, fig.height_ratios)) {
+      !a.convert(5, fig.outer_margin) || !a.convert(6, fig.hspace) || !a.convert(7, fig.wspace) ||
+      !a.convert(8, fig.suptitle_h) || !a.convert(9, fig.legend_w) || !a.convert(10, spans) ||
+      !a.convert(11, fig.width_ratios) || !a.convert(12, fig.height_ratios)) {
     return nullptr;
   }
   // Three floats per track; about 600 bytes per placed cell (its rectangles natively and as a

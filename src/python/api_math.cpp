@@ -16,25 +16,25 @@ PyObject* with_math_query(const Signature& sig, PyObject* self, PyObject* const*
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
-  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
+  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert(2, font)) return nullptr;
   return guarded([&] { return build(text::math_fonts_for(font), text, size); });
 }
 
 }  // namespace
 
 CV_ENTRY(py_scene_add_math) {
-  static const Signature sig("add_math", {"x", "y", "text", "size", "color", "font"}, 4);
+  static const Signature sig(ADD_MATH);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   float x = 0, y = 0, size = 0;
-  std::string text, font = "body";
-  Color color{0, 0, 0, 255};
+  std::string text, font;
+  Color color;
   if (!a.convert(0, x) || !a.convert(1, y) || !a.convert(2, text) || !a.convert(3, size) ||
-      !a.convert_or(4, color) || !a.convert_or(5, font)) {
+      !a.convert(4, color) || !a.convert(5, font)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
@@ -47,7 +47,7 @@ CV_ENTRY(py_scene_add_math) {
 }
 
 CV_ENTRY(py_scene_measure_math) {
-  static const Signature sig("measure_math", {"text", "size", "font"}, 2);
+  static const Signature sig(MEASURE_MATH);
   return with_math_query(sig, self, args, nargs, kwnames,
                          [](const text::MathFonts& fonts, const std::string& text, float size) {
                            math::Box layout = math::string_box(fonts, text, size);
@@ -56,7 +56,7 @@ CV_ENTRY(py_scene_measure_math) {
 }
 
 CV_ENTRY(py_scene_math_unknown_commands) {
-  static const Signature sig("math_unknown_commands", {"text", "size", "font"}, 2);
+  static const Signature sig(MATH_UNKNOWN_COMMANDS);
   return with_math_query(sig, self, args, nargs, kwnames,
                          [](const text::MathFonts& fonts, const std::string& text, float size) {
                            return to_py(math::unknown_commands(fonts, text, size));

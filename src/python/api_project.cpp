@@ -7,7 +7,7 @@
 namespace cv::py {
 
 CV_ENTRY(py_cube_screen_bbox) {
-  static const Signature sig("cube_screen_bbox", {"elev", "azim"});
+  static const Signature sig(CUBE_SCREEN_BBOX);
   BoundArgs a;
   double elev = 0, azim = 0;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, elev) || !a.convert(1, azim)) {
@@ -18,9 +18,7 @@ CV_ENTRY(py_cube_screen_bbox) {
 }
 
 CV_ENTRY(py_project3d) {
-  static const Signature sig(
-      "project3d", {"xs", "ys", "zs", "elev", "azim", "xmin", "xspan", "ymin", "yspan", "zmin",
-                    "zspan", "ccx", "ccy", "scx", "scy", "scale"});
+  static const Signature sig(PROJECT3D);
   return guarded([&]() -> PyObject* {
     BoundArgs a;
     F64Data xs, ys, zs;

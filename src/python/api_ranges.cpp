@@ -26,17 +26,17 @@ PyObject* single_range(const Signature& sig, PyObject* const* args, Py_ssize_t n
 }  // namespace
 
 CV_ENTRY(py_data_range) {
-  static const Signature sig("data_range", {"values"});
+  static const Signature sig(DATA_RANGE);
   return single_range<data::data_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_positive_range) {
-  static const Signature sig("positive_range", {"values"});
+  static const Signature sig(POSITIVE_RANGE);
   return single_range<data::positive_range>(sig, args, nargs, kwnames);
 }
 
 CV_ENTRY(py_paired_range) {
-  static const Signature sig("paired_range", {"xs", "ys"});
+  static const Signature sig(PAIRED_RANGE);
   BoundArgs a;
   F64View xs, ys;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, xs) || !a.convert(1, ys)) return nullptr;
@@ -47,12 +47,12 @@ CV_ENTRY(py_paired_range) {
 }
 
 CV_ENTRY(py_offset_range) {
-  static const Signature sig("offset_range", {"values", "offsets", "two_sided"}, 2);
+  static const Signature sig(OFFSET_RANGE);
   BoundArgs a;
   F64View values, offsets;
-  bool two_sided = true;
+  bool two_sided;
   if (!sig.bind(args, nargs, kwnames, a) || !a.convert(0, values) || !a.convert(1, offsets) ||
-      !a.convert_or(2, two_sided)) {
+      !a.convert(2, two_sided)) {
     return nullptr;
   }
   return bounds_to_py(data::offset_range(values.data(), offsets.data(),

@@ -6,29 +6,29 @@
 namespace cv::py {
 
 CV_ENTRY(py_scene_begin_group) {
-  static const Signature sig("begin_group",
-                             {"a", "b", "c", "d", "e", "f", "clip", "opacity", "clip_circle"}, 6);
+  static const Signature sig(BEGIN_GROUP);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   Affine m;
   std::optional<std::array<double, 4>> clip;
-  float opacity = 1.0f;
+  float opacity;
   std::optional<std::array<double, 3>> clip_circle;
   if (!a.convert(0, m.a) || !a.convert(1, m.b) || !a.convert(2, m.c) || !a.convert(3, m.d) ||
-      !a.convert(4, m.e) || !a.convert(5, m.f) || !a.convert_or(6, clip) ||
-      !a.convert_or(7, opacity) || !a.convert_or(8, clip_circle)) {
+      !a.convert(4, m.e) || !a.convert(5, m.f) || !a.convert(6, clip) || !a.convert(7, opacity) ||
+      !a.convert(8, clip_circle)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
-    access.builder().begin_group(make_group(m, clip, opacity, clip_circle));
+    auto opened = access.builder().begin_group(make_group(m, clip, opacity, clip_circle));
+    if (!opened) return raise(opened.failure());
     Py_RETURN_NONE;
   });
 }
 
 CV_ENTRY(py_scene_end_group) {
-  static const Signature sig("end_group", {});
+  static const Signature sig(END_GROUP);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
@@ -38,21 +38,18 @@ CV_ENTRY(py_scene_end_group) {
 }
 
 CV_ENTRY(py_scene_add_path) {
-  static const Signature sig("add_path",
-                             {"points", "stroke_color", "stroke_width", "fill_color", "close",
-                              "dash", "cap", "join", "fill_rule"},
-                             1);
+  static const Signature sig(ADD_PATH);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   std::vector<Point> points;
   PathStyle style;
-  std::string cap = "butt", join = "round", fill_rule = "nonzero";
-  if (!a.convert(0, points) || !a.convert_or(1, style.stroke_color) ||
-      !a.convert_or(2, style.stroke_width) || !a.convert_or(3, style.fill_color) ||
-      !a.convert_or(4, style.close) || !a.convert_or(5, style.dash) || !a.convert_or(6, cap) ||
-      !a.convert_or(7, join) || !a.convert_or(8, fill_rule)) {
+  std::string cap, join, fill_rule;
+  if (!a.convert(0, points) || !a.convert(1, style.stroke_color) ||
+      !a.convert(2, style.stroke_width) || !a.convert(3, style.fill_color) ||
+      !a.convert(4, style.close) || !a.convert(5, style.dash) || !a.convert(6, cap) ||
+      !a.convert(7, join) || !a.convert(8, fill_rule)) {
     return nullptr;
   }
   style.cap = cap, style.join = join, style.fill_rule = fill_rule;
@@ -63,8 +60,7 @@ CV_ENTRY(py_scene_add_path) {
 }
 
 CV_ENTRY(py_scene_add_image) {
-  static const Signature sig(
-      "add_image", {"rgba", "width", "height", "x", "y", "w", "h", "flip_x", "flip_y"}, 7);
+  static const Signature sig(ADD_IMAGE);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
@@ -72,10 +68,10 @@ CV_ENTRY(py_scene_add_image) {
   ByteList rgba;
   uint32_t width = 0, height = 0;
   DestRect rect{};
-  bool flip_x = false, flip_y = false;
+  bool flip_x, flip_y;
   if (!a.convert(0, rgba) || !a.convert(1, width) || !a.convert(2, height) ||
       !a.convert(3, rect.x) || !a.convert(4, rect.y) || !a.convert(5, rect.w) ||
-      !a.convert(6, rect.h) || !a.convert_or(7, flip_x) || !a.convert_or(8, flip_y)) {
+      !a.convert(6, rect.h) || !a.convert(7, flip_x) || !a.convert(8, flip_y)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
@@ -86,10 +82,7 @@ CV_ENTRY(py_scene_add_image) {
 }
 
 CV_ENTRY(py_scene_add_colormapped_image) {
-  static const Signature sig("add_colormapped_image",
-                             {"values", "width", "height", "vmin", "vmax", "lut", "origin_upper",
-                              "x", "y", "w", "h", "norm", "flip_x"},
-                             11);
+  static const Signature sig(ADD_COLORMAPPED_IMAGE);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
@@ -98,13 +91,13 @@ CV_ENTRY(py_scene_add_colormapped_image) {
   ByteList lut;
   ColormappedImage source{};
   DestRect rect{};
-  std::string norm = "linear";
+  std::string norm;
   source.flip_x = false;
   if (!a.convert(0, values) || !a.convert(1, source.width) || !a.convert(2, source.height) ||
       !a.convert(3, source.vmin) || !a.convert(4, source.vmax) || !a.convert(5, lut) ||
       !a.convert(6, source.origin_upper) || !a.convert(7, rect.x) || !a.convert(8, rect.y) ||
-      !a.convert(9, rect.w) || !a.convert(10, rect.h) || !a.convert_or(11, norm) ||
-      !a.convert_or(12, source.flip_x)) {
+      !a.convert(9, rect.w) || !a.convert(10, rect.h) || !a.convert(11, norm) ||
+      !a.convert(12, source.flip_x)) {
     return nullptr;
   }
   source.values = values.data();

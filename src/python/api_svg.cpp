@@ -8,13 +8,13 @@
 namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg) {
-  static const Signature sig("to_svg", {"dpi"}, 0);
+  static const Signature sig(TO_SVG);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  double dpi = 200.0;
-  if (!a.convert_or(0, dpi)) return nullptr;
+  double dpi;
+  if (!a.convert(0, dpi)) return nullptr;
   return guarded([&]() -> PyObject* {
     const Scene& scene = access.scene();
     // Shared access keeps the scene unchanged while the interpreter runs other threads.

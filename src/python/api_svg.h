@@ -7,9 +7,23 @@ namespace cv::py {
 
 CV_ENTRY(py_scene_to_svg);
 
-inline constexpr const char* TO_SVG_DOC =
-    "to_svg($self, dpi=200.0)\n--\n\nThe page as a self-contained SVG document (one user unit per "
-    "point): paths, real text with its faces embedded as web fonts, markers defined once and "
-    "instanced, images embedded as PNG at a resolution chosen for `dpi`.";
+inline constexpr EntryPoint TO_SVG{"to_svg", "dpi: float = 200.0", "str",
+                                   R"doc(The page as a self-contained SVG document.
+
+One user unit per point; text stays text with its faces embedded as web
+fonts; markers are defined once and instanced; images are embedded as PNG.
+Runs without the interpreter lock.
+
+Parameters
+----------
+dpi : float
+    Pixels per inch for embedded images: larger images are downsampled to
+    it, images under 72 pixels per inch upsampled to it (200 when not a
+    positive finite number).
+
+Returns
+-------
+str
+    The SVG document.)doc"};
 
 }  // namespace cv::py

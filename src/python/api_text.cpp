@@ -16,25 +16,25 @@ PyObject* with_vmetrics(const Signature& sig, PyObject* self, PyObject* const* a
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
   float size = 0;
-  std::string font = "body";
-  if (!a.convert(0, size) || !a.convert_or(1, font)) return nullptr;
+  std::string font;
+  if (!a.convert(0, size) || !a.convert(1, font)) return nullptr;
   return guarded([&] { return build(text::font_vmetrics(text::font_for_kind(font), size)); });
 }
 
 }  // namespace
 
 CV_ENTRY(py_scene_add_text) {
-  static const Signature sig("add_text", {"x", "y", "text", "size", "color", "font"}, 4);
+  static const Signature sig(ADD_TEXT);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
   if (!access) return nullptr;
   TextNode node;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
   node.color = Color{0, 0, 0, 255};
   if (!a.convert(0, node.x) || !a.convert(1, node.y) || !a.convert(2, text) ||
-      !a.convert(3, size) || !a.convert_or(4, node.color) || !a.convert_or(5, font)) {
+      !a.convert(3, size) || !a.convert(4, node.color) || !a.convert(5, font)) {
     return nullptr;
   }
   return guarded([&]() -> PyObject* {
@@ -46,14 +46,14 @@ CV_ENTRY(py_scene_add_text) {
 }
 
 CV_ENTRY(py_scene_measure_text) {
-  static const Signature sig("measure_text", {"text", "size", "font"}, 2);
+  static const Signature sig(MEASURE_TEXT);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
+  std::string text, font;
   float size = 0;
-  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert_or(2, font)) return nullptr;
+  if (!a.convert(0, text) || !a.convert(1, size) || !a.convert(2, font)) return nullptr;
   return guarded([&] {
     float width = 0;
     for (const PositionedGlyph& g :
@@ -65,14 +65,14 @@ CV_ENTRY(py_scene_measure_text) {
 }
 
 CV_ENTRY(py_scene_font_vmetrics) {
-  static const Signature sig("font_vmetrics", {"size", "font"}, 1);
+  static const Signature sig(FONT_VMETRICS);
   return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.ascent, m.descent, m.line_gap);
   });
 }
 
 CV_ENTRY(py_scene_text_decorations) {
-  static const Signature sig("text_decorations", {"size", "font"}, 1);
+  static const Signature sig(TEXT_DECORATIONS);
   return with_vmetrics(sig, self, args, nargs, kwnames, [](const text::VMetrics& m) {
     return to_py_tuple(m.underline_offset, m.underline_thickness, m.strikeout_offset,
                        m.strikeout_thickness);
@@ -80,13 +80,13 @@ CV_ENTRY(py_scene_text_decorations) {
 }
 
 CV_ENTRY(py_scene_missing_glyphs) {
-  static const Signature sig("missing_glyphs", {"text", "font"}, 1);
+  static const Signature sig(MISSING_GLYPHS);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Shared);
   if (!access) return nullptr;
-  std::string text, font = "body";
-  if (!a.convert(0, text) || !a.convert_or(1, font)) return nullptr;
+  std::string text, font;
+  if (!a.convert(0, text) || !a.convert(1, font)) return nullptr;
   return guarded([&]() -> PyObject* {
     const std::vector<FontData>& fallbacks = text::fallback_faces();
     std::vector<char32_t> uncovered;

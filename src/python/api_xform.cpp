@@ -12,7 +12,7 @@ namespace {
 // The device transform and scales, found at the same places in every fast path's signature.
 struct MapArgs {
   double ax = 0, bx = 0, ay = 0, by = 0;
-  std::string x_scale = "linear", y_scale = "linear";
+  std::string x_scale, y_scale;
 
   // `first` is the index of ax.
   bool convert(const BoundArgs& a, size_t first) {
@@ -21,7 +21,7 @@ struct MapArgs {
   }
   // `scales` is the index of x_scale.
   bool convert_scales(const BoundArgs& a, size_t scales) {
-    return a.convert_or(scales, x_scale) && a.convert_or(scales + 1, y_scale);
+    return a.convert(scales, x_scale) && a.convert(scales + 1, y_scale);
   }
   DeviceMap device_map() const { return make_device_map(x_scale, y_scale, ax, bx, ay, by); }
 };
@@ -29,11 +29,7 @@ struct MapArgs {
 }  // namespace
 
 CV_ENTRY(py_scene_add_line_xform) {
-  static const Signature sig(
-      "add_line_xform",
-      {"xs", "ys", "ax", "bx", "ay", "by", "stroke_color", "stroke_width", "dash", "cap", "join",
-       "simplify", "simplify_threshold", "x_scale", "y_scale"},
-      7);
+  static const Signature sig(ADD_LINE_XFORM);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
@@ -41,14 +37,12 @@ CV_ENTRY(py_scene_add_line_xform) {
   F64Data xs, ys;
   MapArgs m;
   LineStrokeStyle style;
-  std::string cap = "round", join = "round";
+  std::string cap, join;
   LineXform line{};
-  line.simplify = true;
-  line.threshold = 0.1;
   if (!a.convert(0, xs) || !a.convert(1, ys) || !m.convert(a, 2) || !a.convert(6, style.color) ||
-      !a.convert_or(7, style.width) || !a.convert_or(8, style.dash) || !a.convert_or(9, cap) ||
-      !a.convert_or(10, join) || !a.convert_or(11, line.simplify) ||
-      !a.convert_or(12, line.threshold) || !m.convert_scales(a, 13)) {
+      !a.convert(7, style.width) || !a.convert(8, style.dash) || !a.convert(9, cap) ||
+      !a.convert(10, join) || !a.convert(11, line.simplify) || !a.convert(12, line.threshold) ||
+      !m.convert_scales(a, 13)) {
     return nullptr;
   }
   style.cap = cap, style.join = join;
@@ -60,10 +54,7 @@ CV_ENTRY(py_scene_add_line_xform) {
 }
 
 CV_ENTRY(py_scene_add_band_xform) {
-  static const Signature sig(
-      "add_band_xform",
-      {"seq", "lo", "hi", "ax", "bx", "ay", "by", "fill_color", "swap_axes", "x_scale", "y_scale"},
-      8);
+  static const Signature sig(ADD_BAND_XFORM);
   BoundArgs a;
   if (!sig.bind(args, nargs, kwnames, a)) return nullptr;
   SceneAccess access(self, Access::Exclusive);
@@ -71,9 +62,9 @@ CV_ENTRY(py_scene_add_band_xform) {
   F64Data seq, lo, hi;
   MapArgs m;
   Color fill;
-  bool swap_axes = false;
+  bool swap_axes;
   if (!a.convert(0, seq) || !a.convert(1, lo) || !a.convert(2, hi) || !m.convert(a, 3) ||
-      !a.convert(7, fill) || !a.convert_or(8, swap_axes) || !m.convert_scales(a, 9)) {
+      !a.convert(7, fill) || !a.convert(8, swap_axes) || !m.convert_scales(a, 9)) {
     return nullptr;
   }
   BandXform band{seq.data(), lo.data(), hi.data(), std::min({seq.size(), lo.size(), hi.size()}),
@@ -102,8 +93,8 @@ PyObject* add_markers(const Signature& sig, PyObject* self, PyObject* const* arg
   MarkerStyle style;
   Paint paint{};
   if (!a.convert(0, xs) || !a.convert(1, ys) || !m.convert(a, 2) || !a.convert(6, marker) ||
-      !a.convert(7, style.diameter) || !a.convert(8, paint) || !a.convert_or(9, style.edge_color) ||
-      !a.convert_or(10, style.edge_width) || !m.convert_scales(a, 11)) {
+      !a.convert(7, style.diameter) || !a.convert(8, paint) || !a.convert(9, style.edge_color) ||
+      !a.convert(10, style.edge_width) || !m.convert_scales(a, 11)) {
     return nullptr;
   }
   style.marker = marker;
@@ -116,10 +107,7 @@ PyObject* add_markers(const Signature& sig, PyObject* self, PyObject* const* arg
 }  // namespace
 
 CV_ENTRY(py_scene_add_markers_xform) {
-  static const Signature sig("add_markers_xform",
-                             {"xs", "ys", "ax", "bx", "ay", "by", "marker", "diameter",
-                              "fill_color", "edge_color", "edge_width", "x_scale", "y_scale"},
-                             9);
+  static const Signature sig(ADD_MARKERS_XFORM);
   return add_markers<Color>(sig, self, args, nargs, kwnames,
                             [](const DeviceMap& map, const F64Data& xs, const F64Data& ys,
                                const MarkerStyle& style, const Color& fill) {
@@ -130,10 +118,7 @@ CV_ENTRY(py_scene_add_markers_xform) {
 }
 
 CV_ENTRY(py_scene_add_markers_xform_colored) {
-  static const Signature sig("add_markers_xform_colored",
-                             {"xs", "ys", "ax", "bx", "ay", "by", "marker", "diameter", "colors",
-                              "edge_color", "edge_width", "x_scale", "y_scale"},
-                             9);
+  static const Signature sig(ADD_MARKERS_XFORM_COLORED);
   return add_markers<ColorList>(sig, self, args, nargs, kwnames,
                                 [](const DeviceMap& map, const F64Data& xs, const F64Data& ys,
                                    const MarkerStyle& style, const ColorList& paint) {

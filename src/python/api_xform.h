@@ -10,25 +10,117 @@ CV_ENTRY(py_scene_add_band_xform);
 CV_ENTRY(py_scene_add_markers_xform);
 CV_ENTRY(py_scene_add_markers_xform_colored);
 
-inline constexpr const char* ADD_LINE_XFORM_DOC =
-    "add_line_xform($self, xs, ys, ax, bx, ay, by, stroke_color, stroke_width=1.0, dash=None, "
-    "cap=\"round\", join=\"round\", simplify=True, simplify_threshold=0.1, x_scale=\"linear\", "
-    "y_scale=\"linear\")\n--\n\nA polyline through (ax*Sx(x) + bx, ay*Sy(y) + by); points that do "
-    "not map to finite coordinates break the line. With `simplify`, points within "
-    "`simplify_threshold` of the line they extend are dropped.";
-inline constexpr const char* ADD_BAND_XFORM_DOC =
-    "add_band_xform($self, seq, lo, hi, ax, bx, ay, by, fill_color, swap_axes=False, "
-    "x_scale=\"linear\", y_scale=\"linear\")\n--\n\nA filled band between the curves (seq, lo) "
-    "and (seq, hi), or (lo, seq) and (hi, seq) with `swap_axes`; missing points are skipped.";
-inline constexpr const char* ADD_MARKERS_XFORM_DOC =
-    "add_markers_xform($self, xs, ys, ax, bx, ay, by, marker, diameter, fill_color, "
-    "edge_color=None, edge_width=1.0, x_scale=\"linear\", y_scale=\"linear\")\n--\n\nOne marker "
-    "shape (\"+\", \"x\", \"s\", \"D\", \"^\", \"v\", else a circle) at every mapped point.";
-inline constexpr const char* ADD_MARKERS_XFORM_COLORED_DOC =
-    "add_markers_xform_colored($self, xs, ys, ax, bx, ay, by, marker, diameter, colors, "
-    "edge_color=None, edge_width=1.0, x_scale=\"linear\", y_scale=\"linear\")\n--\n\nAs "
-    "add_markers_xform, each marker in the colour of the same index; \"+\" and \"x\" without an "
-    "edge colour are drawn in those colours too. colors is a list of (r, g, b, a) tuples or any "
-    "buffer of 4 bytes per colour (bytes, an (n, 4) uint8 array).";
+inline constexpr EntryPoint ADD_LINE_XFORM{
+    "add_line_xform",
+    "xs: _Floats, ys: _Floats, ax: float, bx: float, ay: float, by: float, "
+    "stroke_color: _RGBA, stroke_width: float = 1.0, dash: Sequence[float] | None = None, "
+    "cap: _Cap = \"round\", join: _Join = \"round\", simplify: bool = True, "
+    "simplify_threshold: float = 0.1, x_scale: str = \"linear\", y_scale: str = \"linear\"",
+    "None",
+    R"doc(Add a data line: map the points natively and draw them as one polyline.
+
+Points whose device coordinates are not finite (NaN data, log of zero) break
+the line. Meant for 1e5 to 1e6 points per call.
+
+Parameters
+----------
+xs, ys : array of float
+    Data coordinates; the shorter array sets the count.
+{{xform}}
+stroke_color : (r, g, b, a)
+    Components 0..255.
+stroke_width : float
+    Points.
+dash : sequence of float, optional
+    On/off lengths in points; fewer than two entries draws solid.
+cap : {"butt", "round", "square"}
+    Any other name means "butt".
+join : {"miter", "round", "bevel"}
+    Any other name means "round".
+simplify : bool
+    Drop points that lie within `simplify_threshold` of the line they
+    extend (the drawn line does not change visibly).
+simplify_threshold : float
+    Tolerance in points; 0 or less keeps every point.
+{{scales}})doc"};
+inline constexpr EntryPoint ADD_BAND_XFORM{
+    "add_band_xform",
+    "seq: _Floats, lo: _Floats, hi: _Floats, ax: float, bx: float, ay: float, by: float, "
+    "fill_color: _RGBA, swap_axes: bool = False, x_scale: str = \"linear\", "
+    "y_scale: str = \"linear\"",
+    "None",
+    R"doc(Add a filled band between two curves (fill_between).
+
+The polygon runs along (seq, lo) forward and (seq, hi) backward; points that
+do not map to finite coordinates are skipped.
+
+Parameters
+----------
+seq, lo, hi : array of float
+    The shared coordinate and the two curves; the shortest array sets the
+    count (fewer than 2 adds nothing).
+{{xform}}
+fill_color : (r, g, b, a)
+    Components 0..255.
+swap_axes : bool
+    Treat seq as y and lo/hi as x (a horizontal band).
+{{scales}})doc"};
+inline constexpr EntryPoint ADD_MARKERS_XFORM{
+    "add_markers_xform",
+    "xs: _Floats, ys: _Floats, ax: float, bx: float, ay: float, by: float, marker: _Marker, "
+    "diameter: float, fill_color: _RGBA, edge_color: _RGBA | None = None, "
+    "edge_width: float = 1.0, x_scale: str = \"linear\", y_scale: str = \"linear\"",
+    "None",
+    R"doc(Add one marker at every data point (a scatter plot), as one node.
+
+Points that do not map to finite coordinates are dropped.
+
+Parameters
+----------
+xs, ys : array of float
+    Data coordinates; the shorter array sets the count.
+{{xform}}
+{{marker}}
+diameter : float
+    Marker size, points.
+fill_color : (r, g, b, a)
+    Fill; "+" and "x" are stroked in it when no edge colour is given.
+edge_color : (r, g, b, a), optional
+    Outline colour; None for no outline.
+edge_width : float
+    Outline width, points ("+" and "x" at least 1).
+{{scales}})doc"};
+inline constexpr EntryPoint ADD_MARKERS_XFORM_COLORED{
+    "add_markers_xform_colored",
+    "xs: _Floats, ys: _Floats, ax: float, bx: float, ay: float, by: float, marker: _Marker, "
+    "diameter: float, colors: Sequence[_RGBA] | Buffer, edge_color: _RGBA | None = None, "
+    "edge_width: float = 1.0, x_scale: str = \"linear\", y_scale: str = \"linear\"",
+    "None",
+    R"doc(Add markers each filled with its own colour (e.g. from `map_colors`).
+
+As `add_markers_xform`; a dropped point drops its colour too.
+
+Parameters
+----------
+xs, ys : array of float
+    Data coordinates; the shortest of xs, ys and colors sets the count.
+{{xform}}
+{{marker}}
+diameter : float
+    Marker size, points.
+colors : sequence of (r, g, b, a), or a buffer of bytes
+    One colour per point: tuples, or any bytes-like object or buffer of 4
+    unsigned bytes per colour (r, g, b, a), such as `map_colors(...,
+    as_bytes=True)` or an (n, 4) uint8 array.
+edge_color : (r, g, b, a), optional
+    Outline colour; None for no outline.
+edge_width : float
+    Outline width, points.
+{{scales}}
+
+Raises
+------
+ValueError
+    A colour buffer whose length is not a multiple of 4.)doc"};
 
 }  // namespace cv::py

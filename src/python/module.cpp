@@ -1,10 +1,6 @@
 // The module's whole Python surface: classes, then the functions in registration order.
 #include "python/module.h"
 
-#include "python/scene_object.h"
-// API headers (one per group of entry points)
-#include "python/api_ranges.h"
-// @api-includes
 #include "python/api_animation.h"
 #include "python/api_binning.h"
 #include "python/api_color.h"
@@ -13,66 +9,61 @@
 #include "python/api_kde.h"
 #include "python/api_layout.h"
 #include "python/api_project.h"
+#include "python/api_ranges.h"
+#include "python/scene_object.h"
 
 namespace cv::py {
 
 namespace {
 
-#define CV_FN(name, fn, doc)                                                              \
-  {                                                                                       \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
-        METH_FASTCALL | METH_KEYWORDS, doc                                                \
-  }
-
 // Registration order is part of the interface: __all__ lists these names in this order.
-PyMethodDef FUNCTIONS[] = {
-    CV_FN("nice_ticks", py_nice_ticks, NICE_TICKS_DOC),
-    CV_FN("cube_screen_bbox", py_cube_screen_bbox, CUBE_SCREEN_BBOX_DOC),
-    CV_FN("project3d", py_project3d, PROJECT3D_DOC),
-    CV_FN("solve_layout", py_solve_layout, SOLVE_LAYOUT_DOC),
-    CV_FN("data_range", py_data_range, DATA_RANGE_DOC),
-    CV_FN("positive_range", py_positive_range, POSITIVE_RANGE_DOC),
-    CV_FN("paired_range", py_paired_range, PAIRED_RANGE_DOC),
-    CV_FN("offset_range", py_offset_range, OFFSET_RANGE_DOC),
-    CV_FN("histogram", py_histogram, HISTOGRAM_DOC),
-    CV_FN("map_colors", py_map_colors, MAP_COLORS_DOC),
-    CV_FN("scenes_to_gif", py_scenes_to_gif, SCENES_TO_GIF_DOC),
-    CV_FN("scenes_to_apng", py_scenes_to_apng, SCENES_TO_APNG_DOC),
-    CV_FN("set_sans_serif", py_set_sans_serif, SET_SANS_SERIF_DOC),
-    CV_FN("get_sans_serif", py_get_sans_serif, GET_SANS_SERIF_DOC),
-    CV_FN("set_mathtext_fontset", py_set_mathtext_fontset, SET_MATHTEXT_FONTSET_DOC),
-    CV_FN("get_mathtext_fontset", py_get_mathtext_fontset, GET_MATHTEXT_FONTSET_DOC),
-    CV_FN("resolved_font_name", py_resolved_font_name, RESOLVED_FONT_NAME_DOC),
-    CV_FN("resolved_font_variants", py_resolved_font_variants, RESOLVED_FONT_VARIANTS_DOC),
-    CV_FN("body_font_bytes", py_body_font_bytes, BODY_FONT_BYTES_DOC),
-    CV_FN("contour_lines", py_contour_lines, CONTOUR_LINES_DOC),
-    CV_FN("contourf_image", py_contourf_image, CONTOURF_IMAGE_DOC),
-    CV_FN("hist2d", py_hist2d, HIST2D_DOC),
-    CV_FN("gaussian_kde", py_gaussian_kde, GAUSSIAN_KDE_DOC),
-    CV_FN("hexbin", py_hexbin, HEXBIN_DOC),
-    CV_FN("colormap_table", py_colormap_table, COLORMAP_TABLE_DOC),
-    CV_FN("colormap_table_from_stops", py_colormap_table_from_stops, COLORMAP_TABLE_FROM_STOPS_DOC),
-    CV_FN("categorical_palette", py_categorical_palette, CATEGORICAL_PALETTE_DOC),
-    CV_FN("list_colormaps", py_list_colormaps, LIST_COLORMAPS_DOC),
-    CV_FN("list_palettes", py_list_palettes, LIST_PALETTES_DOC),
-    CV_FN("colormap_rgba_lut", py_colormap_rgba_lut, COLORMAP_RGBA_LUT_DOC),
-    CV_FN("srgb_to_oklab", py_srgb_to_oklab, SRGB_TO_OKLAB_DOC),
-    CV_FN("oklab_to_srgb", py_oklab_to_srgb, OKLAB_TO_SRGB_DOC),
-    CV_FN("srgb_to_oklch", py_srgb_to_oklch, SRGB_TO_OKLCH_DOC),
-    CV_FN("oklch_to_srgb", py_oklch_to_srgb, OKLCH_TO_SRGB_DOC),
-    CV_FN("srgb_to_lab", py_srgb_to_lab, SRGB_TO_LAB_DOC),
-    CV_FN("lab_to_srgb", py_lab_to_srgb, LAB_TO_SRGB_DOC),
-    CV_FN("srgb_to_xyz", py_srgb_to_xyz, SRGB_TO_XYZ_DOC),
-    CV_FN("xyz_to_srgb", py_xyz_to_srgb, XYZ_TO_SRGB_DOC),
-    CV_FN("srgb_to_linear", py_srgb_to_linear, SRGB_TO_LINEAR_DOC),
-    CV_FN("linear_to_srgb", py_linear_to_srgb, LINEAR_TO_SRGB_DOC),
-    CV_FN("srgb_to_cam16ucs", py_srgb_to_cam16ucs, SRGB_TO_CAM16UCS_DOC),
-    CV_FN("cam16ucs_to_srgb", py_cam16ucs_to_srgb, CAM16UCS_TO_SRGB_DOC),
-    CV_FN("cam16ucs_distance", py_cam16ucs_distance, CAM16UCS_DISTANCE_DOC),
-    CV_FN("simulate_cvd", py_simulate_cvd, SIMULATE_CVD_DOC),
-    CV_FN("cvd_safety_ratio", py_cvd_safety_ratio, CVD_SAFETY_RATIO_DOC),
-    CV_FN("perceptual_uniformity", py_perceptual_uniformity, PERCEPTUAL_UNIFORMITY_DOC),
-    {nullptr, nullptr, 0, nullptr},
+const Binding FUNCTIONS[] = {
+    {NICE_TICKS, shielded<py_nice_ticks>},
+    {CUBE_SCREEN_BBOX, shielded<py_cube_screen_bbox>},
+    {PROJECT3D, shielded<py_project3d>},
+    {SOLVE_LAYOUT, shielded<py_solve_layout>},
+    {DATA_RANGE, shielded<py_data_range>},
+    {POSITIVE_RANGE, shielded<py_positive_range>},
+    {PAIRED_RANGE, shielded<py_paired_range>},
+    {OFFSET_RANGE, shielded<py_offset_range>},
+    {HISTOGRAM, shielded<py_histogram>},
+    {MAP_COLORS, shielded<py_map_colors>},
+    {SCENES_TO_GIF, shielded<py_scenes_to_gif>},
+    {SCENES_TO_APNG, shielded<py_scenes_to_apng>},
+    {SET_SANS_SERIF, shielded<py_set_sans_serif>},
+    {GET_SANS_SERIF, shielded<py_get_sans_serif>},
+    {SET_MATHTEXT_FONTSET, shielded<py_set_mathtext_fontset>},
+    {GET_MATHTEXT_FONTSET, shielded<py_get_mathtext_fontset>},
+    {RESOLVED_FONT_NAME, shielded<py_resolved_font_name>},
+    {RESOLVED_FONT_VARIANTS, shielded<py_resolved_font_variants>},
+    {BODY_FONT_BYTES, shielded<py_body_font_bytes>},
+    {CONTOUR_LINES, shielded<py_contour_lines>},
+    {CONTOURF_IMAGE, shielded<py_contourf_image>},
+    {HIST2D, shielded<py_hist2d>},
+    {GAUSSIAN_KDE, shielded<py_gaussian_kde>},
+    {HEXBIN, shielded<py_hexbin>},
+    {COLORMAP_TABLE, shielded<py_colormap_table>},
+    {COLORMAP_TABLE_FROM_STOPS, shielded<py_colormap_table_from_stops>},
+    {CATEGORICAL_PALETTE, shielded<py_categorical_palette>},
+    {LIST_COLORMAPS, shielded<py_list_colormaps>},
+    {LIST_PALETTES, shielded<py_list_palettes>},
+    {COLORMAP_RGBA_LUT, shielded<py_colormap_rgba_lut>},
+    {SRGB_TO_OKLAB, shielded<py_srgb_to_oklab>},
+    {OKLAB_TO_SRGB, shielded<py_oklab_to_srgb>},
+    {SRGB_TO_OKLCH, shielded<py_srgb_to_oklch>},
+    {OKLCH_TO_SRGB, shielded<py_oklch_to_srgb>},
+    {SRGB_TO_LAB, shielded<py_srgb_to_lab>},
+    {LAB_TO_SRGB, shielded<py_lab_to_srgb>},
+    {SRGB_TO_XYZ, shielded<py_srgb_to_xyz>},
+    {XYZ_TO_SRGB, shielded<py_xyz_to_srgb>},
+    {SRGB_TO_LINEAR, shielded<py_srgb_to_linear>},
+    {LINEAR_TO_SRGB, shielded<py_linear_to_srgb>},
+    {SRGB_TO_CAM16UCS, shielded<py_srgb_to_cam16ucs>},
+    {CAM16UCS_TO_SRGB, shielded<py_cam16ucs_to_srgb>},
+    {CAM16UCS_DISTANCE, shielded<py_cam16ucs_distance>},
+    {SIMULATE_CVD, shielded<py_simulate_cvd>},
+    {CVD_SAFETY_RATIO, shielded<py_cvd_safety_ratio>},
+    {PERCEPTUAL_UNIFORMITY, shielded<py_perceptual_uniformity>},
 };
 
 // Sets module.NAME and appends NAME to __all__ (created by the first addition). Steals `value`.
@@ -106,7 +97,6 @@ int exec_module(PyObject* module) {
   };
   const ClassEntry classes[] = {
       {"Scene", create_scene_type},
-      // @class-entries
       {"Rect", create_rect_type},
       {"AxesLayout", create_axes_layout_type},
       {"Layout", create_layout_type},
@@ -114,7 +104,8 @@ int exec_module(PyObject* module) {
   for (const ClassEntry& c : classes) {
     if (add_public(module, c.name, c.create(module)) < 0) return -1;
   }
-  for (PyMethodDef* def = FUNCTIONS; def->ml_name; ++def) {
+  static PyMethodDef* const defs = method_table(FUNCTIONS, Receiver::None);
+  for (PyMethodDef* def = defs; def->ml_name; ++def) {
     if (add_public(module, def->ml_name, PyCFunction_NewEx(def, nullptr, nullptr)) < 0) return -1;
   }
   return 0;

@@ -4,7 +4,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "python/args.h"
+#include "python/binding.h"
+#include "python/convert.h"
 #include "python/errors.h"
 #include "python/values.h"
 

@@ -4,7 +4,7 @@
 //
 //   PyObject* py_scene_add_path(PyObject* self, PyObject* const* args, Py_ssize_t n, PyObject* kw)
 //   {
-//     static const Signature sig("add_path", {...}, 1);
+//     static const Signature sig(ADD_PATH);
 //     BoundArgs a;
 //     if (!sig.bind(args, n, kw, a)) return nullptr;
 //     SceneAccess access(self, Access::Exclusive);

@@ -1,15 +1,14 @@
 // The Scene class: construction, access state and the method table.
-#include "python/module.h"
-#include "python/scene_object.h"
-// API headers of Scene methods
-#include "python/api_scene_build.h"
-// @api-includes
+#include "python/api_display.h"
 #include "python/api_math.h"
 #include "python/api_output.h"
 #include "python/api_pdf.h"
+#include "python/api_scene_build.h"
 #include "python/api_svg.h"
 #include "python/api_text.h"
 #include "python/api_xform.h"
+#include "python/module.h"
+#include "python/scene_object.h"
 
 namespace cv::py {
 
@@ -17,39 +16,40 @@ namespace {
 
 PyTypeObject* SCENE_TYPE = nullptr;
 
-#define CV_METHOD(name, fn, doc)                                                          \
-  {                                                                                       \
-    name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&shielded<fn>)), \
-        METH_FASTCALL | METH_KEYWORDS, doc                                                \
-  }
+const Binding SCENE_METHODS[] = {
+    {TO_PNG, shielded<py_scene_to_png>},
+    {TO_RGBA, shielded<py_scene_to_rgba>},
+    {TO_SVG, shielded<py_scene_to_svg>},
+    {TO_PDF, shielded<py_scene_to_pdf>},
+    {BEGIN_GROUP, shielded<py_scene_begin_group>},
+    {END_GROUP, shielded<py_scene_end_group>},
+    {ADD_PATH, shielded<py_scene_add_path>},
+    {ADD_TEXT, shielded<py_scene_add_text>},
+    {ADD_MATH, shielded<py_scene_add_math>},
+    {ADD_IMAGE, shielded<py_scene_add_image>},
+    {ADD_COLORMAPPED_IMAGE, shielded<py_scene_add_colormapped_image>},
+    {ADD_LINE_XFORM, shielded<py_scene_add_line_xform>},
+    {ADD_BAND_XFORM, shielded<py_scene_add_band_xform>},
+    {ADD_MARKERS_XFORM, shielded<py_scene_add_markers_xform>},
+    {ADD_MARKERS_XFORM_COLORED, shielded<py_scene_add_markers_xform_colored>},
+    {MEASURE_TEXT, shielded<py_scene_measure_text>},
+    {MEASURE_MATH, shielded<py_scene_measure_math>},
+    {FONT_VMETRICS, shielded<py_scene_font_vmetrics>},
+    {TEXT_DECORATIONS, shielded<py_scene_text_decorations>},
+    {MISSING_GLYPHS, shielded<py_scene_missing_glyphs>},
+    {MATH_UNKNOWN_COMMANDS, shielded<py_scene_math_unknown_commands>},
+    {REPR_PNG, shielded<py_scene_repr_png>},
+    {REPR_MIMEBUNDLE, shielded<py_scene_repr_mimebundle>},
+};
 
-PyMethodDef SCENE_METHODS[] = {
-    CV_METHOD("to_png", py_scene_to_png, TO_PNG_DOC),
-    CV_METHOD("to_svg", py_scene_to_svg, TO_SVG_DOC),
-    CV_METHOD("to_pdf", py_scene_to_pdf, TO_PDF_DOC),
-    CV_METHOD("begin_group", py_scene_begin_group, BEGIN_GROUP_DOC),
-    CV_METHOD("end_group", py_scene_end_group, END_GROUP_DOC),
-    CV_METHOD("add_path", py_scene_add_path, ADD_PATH_DOC),
-    CV_METHOD("add_text", py_scene_add_text, ADD_TEXT_DOC),
-    CV_METHOD("add_math", py_scene_add_math, ADD_MATH_DOC),
-    CV_METHOD("add_image", py_scene_add_image, ADD_IMAGE_DOC),
-    CV_METHOD("add_colormapped_image", py_scene_add_colormapped_image, ADD_COLORMAPPED_IMAGE_DOC),
-    CV_METHOD("add_line_xform", py_scene_add_line_xform, ADD_LINE_XFORM_DOC),
-    CV_METHOD("add_band_xform", py_scene_add_band_xform, ADD_BAND_XFORM_DOC),
-    CV_METHOD("add_markers_xform", py_scene_add_markers_xform, ADD_MARKERS_XFORM_DOC),
-    CV_METHOD("add_markers_xform_colored", py_scene_add_markers_xform_colored,
-              ADD_MARKERS_XFORM_COLORED_DOC),
-    CV_METHOD("measure_text", py_scene_measure_text, MEASURE_TEXT_DOC),
-    CV_METHOD("measure_math", py_scene_measure_math, MEASURE_MATH_DOC),
-    CV_METHOD("font_vmetrics", py_scene_font_vmetrics, FONT_VMETRICS_DOC),
-    CV_METHOD("text_decorations", py_scene_text_decorations, TEXT_DECORATIONS_DOC),
-    CV_METHOD("missing_glyphs", py_scene_missing_glyphs, MISSING_GLYPHS_DOC),
-    CV_METHOD("math_unknown_commands", py_scene_math_unknown_commands, MATH_UNKNOWN_COMMANDS_DOC),
-    {nullptr, nullptr, 0, nullptr},
+PyGetSetDef SCENE_GETTERS[] = {
+    {"width", scene_width, nullptr, "Page width in points (read-only).", nullptr},
+    {"height", scene_height, nullptr, "Page height in points (read-only).", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyObject* scene_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-  static const Signature sig("Scene", {"width", "height"});
+  static const Signature sig(SCENE);
   PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
   Ref kwnames;
   std::vector<PyObject*> all(items, items + PyTuple_GET_SIZE(args));
@@ -65,7 +65,7 @@ PyObject* scene_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
     }
   }
   BoundArgs a;
-  double width = 0, height = 0;
+  double width, height;
   if (!sig.bind(all.data(), PyTuple_GET_SIZE(args), kwnames.get(), a) || !a.convert(0, width) ||
       !a.convert(1, height)) {
     return nullptr;
@@ -91,9 +91,10 @@ void scene_dealloc(PyObject* o) {
 PyType_Slot SCENE_SLOTS[] = {
     {Py_tp_new, reinterpret_cast<void*>(scene_new)},
     {Py_tp_dealloc, reinterpret_cast<void*>(scene_dealloc)},
-    {Py_tp_methods, SCENE_METHODS},
-    {Py_tp_doc, const_cast<char*>("Scene(width, height)\n--\n\nA figure page under construction "
-                                  "(points, origin top-left, y down).")},
+    {Py_tp_methods, nullptr},  // filled in from SCENE_METHODS by create_scene_type
+    {Py_tp_doc, nullptr},      // likewise, from the SCENE row
+    {Py_tp_repr, reinterpret_cast<void*>(scene_repr)},
+    {Py_tp_getset, SCENE_GETTERS},
     {0, nullptr},
 };
 
@@ -108,6 +109,12 @@ PyTypeObject* scene_type() { return SCENE_TYPE; }
 bool is_scene(PyObject* o) { return SCENE_TYPE && PyObject_TypeCheck(o, SCENE_TYPE); }
 
 PyObject* create_scene_type(PyObject*) {
+  static PyMethodDef* const methods = method_table(SCENE_METHODS, Receiver::Self);
+  static const std::string doc = doc_with_signature(SCENE, Receiver::None);
+  for (PyType_Slot& slot : SCENE_SLOTS) {
+    if (slot.slot == Py_tp_methods) slot.pfunc = methods;
+    if (slot.slot == Py_tp_doc) slot.pfunc = const_cast<char*>(doc.c_str());
+  }
   PyObject* type = PyType_FromSpec(&SCENE_SPEC);
   if (!type) return nullptr;
   Py_XSETREF(SCENE_TYPE, reinterpret_cast<PyTypeObject*>(Py_NewRef(type)));

@@ -84,6 +84,7 @@ void Canvas::rasterize(const Surface& s, const EdgeSet& set, FillRule rule, doub
 
 void Canvas::fill(const Surface& s, const EdgeSet& set, FillRule rule, Color color,
                   const Mask* mask, double dx, double dy) {
+  if (set.coverage < 1.0f) color.a = uint8_t(std::lround(color.a * set.coverage));
   if (color.a == 0 || !set.valid) return;
   if (double(set.bottom) + dy < 0 || double(set.top) + dy >= double(s.rows)) return;
   const agg::rgba8 c = premultiplied(color);
@@ -93,14 +94,17 @@ void Canvas::fill(const Surface& s, const EdgeSet& set, FillRule rule, Color col
 }
 
 void Canvas::draw_pixmap(const Surface& s, const Pixmap& image, const agg::trans_affine& m,
-                         const Mask* mask) {
+                         const Mask* mask, PixmapRows rows) {
   if (image.width == 0 || image.height == 0) return;
-  agg::trans_affine inverse = m;
+  const double full_rows = rows.full_height ? rows.full_height : image.height;
+  agg::trans_affine inverse = agg::trans_affine_translation(0, rows.first);
+  inverse.multiply(m);
   if (std::fabs(inverse.determinant()) < 1e-300) return;
   inverse.invert();
-  // The image rectangle's outline in surface space.
+  // The whole image rectangle's outline in surface space (a window of rows leaves the edges
+  // exactly where the whole image has them).
   double xs[4] = {0, double(image.width), double(image.width), 0};
-  double ys[4] = {0, 0, double(image.height), double(image.height)};
+  double ys[4] = {0, 0, full_rows, full_rows};
   EdgeSet quad;
   for (int i = 0; i < 4; ++i) m.transform(&xs[i], &ys[i]);
   for (int i = 0; i < 4; ++i) {

@@ -27,6 +27,12 @@ struct Surface {
 // 8-bit coverage of a band, width * rows bytes.
 using Mask = std::vector<uint8_t>;
 
+// A pixmap given as a window of rows: rows [first, first + height) of one full_height rows high
+// (0: the pixmap is whole).
+struct PixmapRows {
+  uint32_t first = 0, full_height = 0;
+};
+
 // The rasteriser state of one band task, reused for every shape it draws.
 class Canvas {
  public:
@@ -37,8 +43,9 @@ class Canvas {
   void fill(const Surface& s, const EdgeSet& set, FillRule rule, Color color, const Mask* mask,
             double dx, double dy);
   // Draws a premultiplied pixmap through `m` (pixmap pixels -> surface pixels), nearest neighbour.
+  // `image` may hold only some rows of the pixmap `m` places (see PixmapRows).
   void draw_pixmap(const Surface& s, const Pixmap& image, const agg::trans_affine& m,
-                   const Mask* mask);
+                   const Mask* mask, PixmapRows rows = {});
   // Coverage of an edge set (page space, surface rows) as a new mask, intersected with `parent`.
   Mask clip_mask(const Surface& s, const EdgeSet& set, FillRule rule, const Mask* parent);
 

@@ -164,6 +164,19 @@ double control_length(const NormalPath& path) {
 // More dashes than this turn into a solid stroke rather than unbounded work.
 constexpr double kMaxDashes = 1e7;
 
+// A dash pattern repeating within this many device pixels cannot be told from a solid stroke of
+// its coverage (anti-aliasing averages it anyway), and dashing it costs one outline per dash.
+constexpr double kMinDashPeriodPixels = 0.5;
+
+// The share of a stroke that a dash pattern paints; caps other than butt lengthen every dash by
+// about the stroke's width.
+double dash_coverage(const StrokeSettings& st, double period) {
+  const double cap = st.cap == LineCap::Butt ? 0.0 : std::fabs(double(st.width));
+  double painted = 0;
+  for (size_t i = 0; i + 1 < st.dash.size(); i += 2) painted += double(st.dash[i]) + cap;
+  return std::clamp(painted / period, 0.0, 1.0);
+}
+
 template <typename Source>
 EdgeSet stroke_source(Source& src, const StrokeSettings& st, const agg::trans_affine& m,
                       const EdgeLayout& layout) {
@@ -231,6 +244,11 @@ EdgeSet stroke_edges(const NormalPath& path, const StrokeSettings& st, const agg
   flat.approximation_scale(flatten_scale(path, device_scale(m)));
   double period = 0;
   for (float d : st.dash) period += d;
+  if (!st.dash.empty() && period * device_scale(m) < kMinDashPeriodPixels) {
+    EdgeSet solid = stroke_source(flat, st, m, layout);
+    solid.coverage = float(dash_coverage(st, period));
+    return solid;
+  }
   if (st.dash.empty() || control_length(path) / period > kMaxDashes) {
     return stroke_source(flat, st, m, layout);
   }

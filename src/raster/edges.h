@@ -29,6 +29,9 @@ struct EdgeSet {
   int32_t slab_rows = kDefaultSlabRows;
   float top = 0, bottom = 0, left = 0, right = 0;  // device bounds of all edges
   bool valid = false;  // false when empty or when a coordinate is not finite
+  // Share of the covered area that is painted: below 1 only for a dashed stroke whose pattern is
+  // too fine to resolve, drawn as its outline at the pattern's coverage.
+  float coverage = 1.0f;
 
   bool binned() const { return !slab_start.empty(); }
   int32_t slab_count() const { return binned() ? int32_t(slab_start.size()) - 1 : 0; }

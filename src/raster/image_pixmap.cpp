@@ -21,17 +21,26 @@ PixelSize image_target_size(const ImageNode& node, const Affine& t) {
 }
 
 std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t th) {
-  if (tw == 0 || th == 0 || tw >= kMaxPixmapWidth) return std::nullopt;
-  std::optional<ImageData> resampled;
-  const ImageData* source = &image;
-  if (tw != image.width || th != image.height) {
-    resampled = ImageData::resampled_to(image, tw, th);
-    source = &*resampled;
+  return image_pixmap_rows(image, tw, th, {0, th});
+}
+
+std::optional<Pixmap> image_pixmap_rows(const ImageData& image, uint32_t tw, uint32_t th,
+                                        RowWindow rows) {
+  // An invalid pixel buffer draws nothing; finding that out costs no resampling.
+  if (tw == 0 || th == 0 || tw >= kMaxPixmapWidth || !image.has_valid_pixels()) {
+    return std::nullopt;
   }
-  if (!source->rgba || source->rgba->size() != size_t(tw) * th * 4) return std::nullopt;
+  if (!(rows.first < rows.end && rows.end <= th)) return std::nullopt;
   Pixmap out;
-  out.width = tw, out.height = th;
-  out.data = *source->rgba;
+  out.width = tw, out.height = rows.count();
+  if (tw == image.width && th == image.height) {
+    const uint8_t* pixels = image.rgba->data();
+    out.data.assign(pixels + size_t(rows.first) * tw * 4, pixels + size_t(rows.end) * tw * 4);
+  } else {
+    auto resampled = resampled_rows(image, tw, th, rows);
+    if (!resampled) return std::nullopt;
+    out.data = std::move(*resampled);
+  }
   for (size_t i = 0; i < out.data.size(); i += 4) {
     const unsigned a = out.data[i + 3];
     for (size_t k = 0; k < 3; ++k) out.data[i + k] = uint8_t((out.data[i + k] * a + 127) / 255);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/image.h"
 #include "core/scene.h"
 #include "raster/pixmap.h"
 
@@ -25,5 +26,8 @@ PixelSize image_target_size(const ImageNode& node, const Affine& t);
 // The image's pixels at (tw, th), premultiplied; none for an empty size, an invalid pixel buffer or
 // a size the rasteriser cannot hold.
 std::optional<Pixmap> image_pixmap(const ImageData& image, uint32_t tw, uint32_t th);
+// Rows `rows` of that pixmap only (a band draws an uncached image from the rows it meets).
+std::optional<Pixmap> image_pixmap_rows(const ImageData& image, uint32_t tw, uint32_t th,
+                                        RowWindow rows);
 
 }  // namespace cv::raster

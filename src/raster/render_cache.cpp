@@ -140,9 +140,35 @@ void path_rows(const PathNode& node, const Affine& t, PreparedNode& p) {
   if (node.path.empty()) p.top = INFINITY, p.bottom = -INFINITY;
 }
 
-// Prepares one node (groups only their clip); failures are unreadable fonts.
-void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, PreparedNode& p,
-             std::unique_ptr<Extra>& extra) {
+// Whether image_pixmap would give a pixmap of that size, without making it.
+bool image_drawable(const ImageData& image, PixelSize size) {
+  return size.width && size.height && size.width < kMaxPixmapWidth && image.has_valid_pixels();
+}
+
+// Which image nodes (pre-order indices) keep their pixmap in the cache: in drawing order, while the
+// pixmaps fit the budget. Bands resample the others, each only the rows it draws.
+std::vector<bool> cached_images(const std::vector<const Node*>& order,
+                                const std::vector<Affine>& transforms) {
+  std::vector<bool> cached(order.size(), false);
+  std::unordered_map<ImageKey, bool, ImageKeyHash> seen;
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto* im = std::get_if<ImageNode>(order[i]);
+    if (!im) continue;
+    const PixelSize size = image_target_size(*im, transforms[i]);
+    if (!image_drawable(im->image, size)) continue;
+    const uint64_t need = uint64_t(size.width) * size.height * 4;
+    auto [it, fresh] = seen.try_emplace(image_key(im->image, size), false);
+    if (fresh && bytes + need <= kImageCacheBytes) bytes += need, it->second = true;
+    cached[i] = it->second;
+  }
+  return cached;
+}
+
+// Prepares one node (groups only their clip); failures are unreadable fonts. An image's pixmap is
+// made only when `cache_image` says it is kept.
+void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, bool cache_image,
+             PreparedNode& p, std::unique_ptr<Extra>& extra) {
   // Leaves start empty and widen to what they draw; groups are widened from their children.
   p.top = INFINITY, p.bottom = -INFINITY;
   if (const auto* path = std::get_if<PathNode>(&node)) {
@@ -174,8 +200,10 @@ void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, Prepar
   } else if (const auto* im = std::get_if<ImageNode>(&node)) {
     extra = std::make_unique<Extra>();
     extra->size = image_target_size(*im, t);
-    extra->image = image_pixmap(im->image, extra->size.width, extra->size.height);
-    if (extra->image) {
+    if (cache_image) extra->image = image_pixmap(im->image, extra->size.width, extra->size.height);
+    const bool drawable =
+        cache_image ? extra->image.has_value() : image_drawable(im->image, extra->size);
+    if (drawable) {
       for (Point corner : {Point{im->x0, im->y0}, Point{im->x1, im->y0}, Point{im->x0, im->y1},
                            Point{im->x1, im->y1}}) {
         const double y = t.apply(corner).y;
@@ -217,11 +245,12 @@ Status build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64
   const std::vector<const Node*>& by_index = cache.order;
   const EdgeLayout layout{true, page_rows, band_rows};
   std::vector<std::unique_ptr<Extra>> extras(n);
+  const std::vector<bool> cache_image = cached_images(by_index, transforms);
   // Consecutive nodes in chunks: pages of many small shapes would otherwise pay one task each.
   const size_t chunk = std::max<size_t>(1, n / (64 * parallel::worker_count()));
   parallel::for_each_index((n + chunk - 1) / chunk, [&](size_t k) {
     for (size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) {
-      prepare(*by_index[i], transforms[i], layout, cache.nodes[i], extras[i]);
+      prepare(*by_index[i], transforms[i], layout, cache_image[i], cache.nodes[i], extras[i]);
     }
   });
   for (size_t i = 0; i < n; ++i) {

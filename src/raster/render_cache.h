@@ -67,6 +67,11 @@ struct PreparedNode {
   bool misses_rows(double first, double end) const { return bottom < first || top >= end; }
 };
 
+// What the resampled images a render cache keeps may hold in all; images beyond it are
+// resampled by each band that draws them, so a page of many large images needs no more than this
+// at once.
+inline constexpr uint64_t kImageCacheBytes = uint64_t(256) << 20;
+
 struct RenderCache {
   std::unordered_map<const MarkersNode*, StampTiles> stamps;
   std::unordered_map<ImageKey, Pixmap, ImageKeyHash> images;

@@ -1,5 +1,6 @@
 #include "raster/render_node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "raster/glyphs.h"
@@ -49,21 +50,42 @@ void draw_text(BandContext& ctx, const Surface& s, const TextNode& node, const A
   }
 }
 
+// The target rows of an image drawn through `m` (pixmap pixels -> surface pixels) that a surface of
+// `rows` rows can sample, with a row of margin for the sampler's rounding.
+RowWindow band_image_rows(const Affine& m, PixelSize size, uint32_t rows) {
+  const RowWindow all{0, size.height};
+  if (!(std::fabs(m.d) > 1e-9)) return all;
+  // Edge pixels sample a little outside the image: two device pixels along its rows.
+  const double du = 2 / std::max(std::hypot(m.a, m.b), 1e-9);
+  double lo = INFINITY, hi = -INFINITY;
+  for (double u : {-du, double(size.width) + du}) {
+    for (double y : {-1.0, double(rows) + 1.0}) {
+      const double v = (y - m.f - m.b * u) / m.d;
+      lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+  }
+  if (!(std::isfinite(lo) && std::isfinite(hi))) return all;
+  const double first = std::clamp(std::floor(lo) - 1, 0.0, double(size.height));
+  const double end = std::clamp(std::ceil(hi) + 1, 0.0, double(size.height));
+  return {uint32_t(first), uint32_t(end)};
+}
+
 void draw_image(BandContext& ctx, const Surface& s, const ImageNode& node, const Affine& t,
                 const Mask* mask) {
   const PixelSize size = image_target_size(node, t);
-  const Pixmap* pixmap = find_in(ctx.cache, &RenderCache::images, image_key(node.image, size));
-  std::optional<Pixmap> local;
-  if (!pixmap) {
-    local = image_pixmap(node.image, size.width, size.height);
-    if (!local) return;
-    pixmap = &*local;
-  }
   const double dw = node.x1 - node.x0, dh = node.y1 - node.y0;
   Affine m = t.then_inner(Affine::translate(node.x0, node.y0))
                  .then_inner(Affine::scale(dw / size.width, dh / size.height));
   m.f -= double(s.top);
-  ctx.canvas.draw_pixmap(s, *pixmap, raster_affine(m), mask);
+  const agg::trans_affine whole = raster_affine(m);
+  const Pixmap* pixmap = find_in(ctx.cache, &RenderCache::images, image_key(node.image, size));
+  if (pixmap) return ctx.canvas.draw_pixmap(s, *pixmap, whole, mask);
+  // A banded render keeps only some images whole (its cache has a budget); the others are made per
+  // band, only the rows the band can sample; edges and samples stay those of the whole image.
+  const RowWindow rows = ctx.cache ? band_image_rows(m, size, s.rows) : RowWindow{0, size.height};
+  const std::optional<Pixmap> window = image_pixmap_rows(node.image, size.width, size.height, rows);
+  if (!window) return;
+  ctx.canvas.draw_pixmap(s, *window, whole, mask, {rows.first, size.height});
 }
 
 void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Affine& t,

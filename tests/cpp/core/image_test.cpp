@@ -137,3 +137,57 @@ TEST(TargetPixels, RoundsShrinksAndCutsOnlyThinStrips) {
 
 }  // namespace
 }  // namespace cv
+
+namespace cv {
+namespace {
+
+// Every window of rows equals those rows of the whole resampled image, in both pass orders and
+// in value space.
+TEST(ResampledRows, WindowsMatchTheWholeImage) {
+  Bytes px;
+  for (uint32_t i = 0; i < 37 * 23; ++i) {
+    px.insert(px.end(), {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i >> 2), uint8_t(40 + i % 200)});
+  }
+  const ImageData colour = rgba_image(px, 37, 23);
+  std::vector<float> field(37 * 23);
+  for (size_t i = 0; i < field.size(); ++i) field[i] = i % 11 ? float(i % 97) / 96 : NAN;
+  const ImageData mapped = ImageData::with_field(colour, field, lut_with_alpha(230));
+  struct Case {
+    const ImageData* image;
+    uint32_t tw, th;
+  };
+  for (const Case& c : {Case{&colour, 300, 101}, Case{&colour, 9, 77}, Case{&colour, 80, 5},
+                        Case{&mapped, 120, 90}}) {
+    const Bytes whole = *ImageData::resampled_to(*c.image, c.tw, c.th).rgba;
+    for (RowWindow rows : {RowWindow{0, c.th}, RowWindow{0, 1}, RowWindow{c.th / 3, c.th / 2 + 1},
+                           RowWindow{c.th - 1, c.th}}) {
+      auto window = resampled_rows(*c.image, c.tw, c.th, rows);
+      ASSERT_TRUE(window);
+      const size_t row = size_t(c.tw) * 4;
+      EXPECT_EQ(*window, Bytes(whole.begin() + rows.first * row, whole.begin() + rows.end * row))
+          << c.tw << " x " << c.th << " rows " << rows.first << ".." << rows.end;
+    }
+  }
+  EXPECT_FALSE(resampled_rows(colour, 10, 10, {5, 5}));                     // empty window
+  EXPECT_FALSE(resampled_rows(colour, 10, 10, {5, 11}));                    // past the end
+  EXPECT_FALSE(resampled_rows(rgba_image({1, 2, 3}, 2, 1), 4, 4, {0, 4}));  // invalid pixels
+}
+
+// Sizes whose byte count is 2^64 or more: a wrapped product must never match a short buffer.
+TEST(ImageSizes, ProductsThatWrapAreInvalid) {
+  struct Case {
+    size_t bytes;
+    uint32_t w, h;
+  };
+  for (const Case& c : {Case{0, 1u << 31, 1u << 31}, Case{16, 1u << 31, 1u << 31},
+                        Case{0, UINT32_MAX, UINT32_MAX}, Case{4, 1u << 30, UINT32_MAX}}) {
+    const ImageData img = rgba_image(Bytes(c.bytes, 9), c.w, c.h);
+    EXPECT_FALSE(img.has_valid_pixels()) << c.w << " x " << c.h;
+    // Not resampled: the bytes come back unchanged under the new size.
+    EXPECT_EQ(ImageData::resampled_to(img, 50, 40).rgba->size(), c.bytes);
+  }
+  EXPECT_TRUE(rgba_image(Bytes(24, 0), 3, 2).has_valid_pixels());
+}
+
+}  // namespace
+}  // namespace cv

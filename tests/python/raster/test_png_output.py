@@ -94,18 +94,19 @@ def test_threads_render_one_scene_at_once():
     assert results == [expected] * 4
 
 
-def test_drawing_while_rendering_is_refused():
+@pytest.mark.parametrize("render", ["to_png", "to_rgba"])
+def test_drawing_while_rendering_is_refused(render):
     scene = red_square_scene()
     xs = np.linspace(0, 40, 400000)
     scene.add_line_xform(xs, np.sin(xs) * 10, 1, 0, 1, 15, (0, 0, 255, 255), simplify=False)
     errors = []
     done = threading.Event()
 
-    def render():
-        scene.to_png(dpi=600)
+    def run():
+        getattr(scene, render)(dpi=600)
         done.set()
 
-    t = threading.Thread(target=render)
+    t = threading.Thread(target=run)
     t.start()
     while not done.is_set():
         try:

@@ -1,6 +1,4 @@
-#include "python/args.h"
-
-#include <sys/mman.h>
+#include "python/convert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,22 +139,6 @@ bool step_byte(PyObject* item, void* ctx) {
 }
 
 }  // namespace
-
-void* allocate_array_bytes(size_t bytes) {
-  constexpr size_t kHugePage = size_t(1) << 21;
-  if (bytes < 2 * kHugePage) {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-  }
-  size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (!p) throw std::bad_alloc();
-  madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
-  return p;
-}
-
-void free_array_bytes(void* p) noexcept { std::free(p); }
 
 void set_type_mismatch(PyObject* o, const char* expected) {
   if (o == Py_None) {
@@ -332,92 +314,6 @@ bool convert(PyObject* o, Point& out) {
   if (!convert(o, xy)) return false;
   out = {xy[0], xy[1]};
   return true;
-}
-
-Signature::Signature(const char* function, std::vector<const char*> names, size_t required,
-                     size_t positional)
-    : function_(function),
-      names_(std::move(names)),
-      required_(std::min(required, names_.size())),
-      positional_(std::min(positional, names_.size())) {}
-
-bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
-                     BoundArgs& out) const {
-  out.sig_ = this;
-  out.slots_.fill(nullptr);
-  size_t n = names_.size();
-  if (positional_ < n && size_t(nargs) > positional_) {
-    PyErr_Format(PyExc_TypeError, "%s() takes at most %zu positional argument%s (%zd given)",
-                 function_, positional_, positional_ == 1 ? "" : "s", nargs);
-    return false;
-  }
-  if (size_t(nargs) > n) {
-    if (required_ == n) {
-      PyErr_Format(PyExc_TypeError, "%s() takes exactly %zu argument%s (%zd given)", function_, n,
-                   n == 1 ? "" : "s", nargs);
-    } else {
-      PyErr_Format(PyExc_TypeError, "%s() takes at most %zu argument%s (%zd given)", function_, n,
-                   n == 1 ? "" : "s", nargs);
-    }
-    return false;
-  }
-  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[size_t(i)] = args[i];
-  Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-  for (Py_ssize_t k = 0; k < nkw; ++k) {
-    PyObject* key = PyTuple_GET_ITEM(kwnames, k);
-    size_t slot = n;
-    for (size_t i = 0; i < n; ++i) {
-      if (PyUnicode_CompareWithASCIIString(key, names_[i]) == 0) {
-        slot = i;
-        break;
-      }
-    }
-    if (slot == n) {
-      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function_, key);
-      return false;
-    }
-    if (out.slots_[slot]) {
-      PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position (%zu)",
-                   function_, names_[slot], slot + 1);
-      return false;
-    }
-    out.slots_[slot] = args[nargs + k];
-  }
-  for (size_t i = 0; i < required_; ++i) {
-    if (!out.slots_[i]) {
-      PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zu)", function_,
-                   names_[i], i + 1);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool BoundArgs::prefix_error(size_t i) const {
-  PyObject* error = take_pending_exception();
-  if (!error || Py_TYPE(error) != reinterpret_cast<PyTypeObject*>(PyExc_TypeError)) {
-    restore_pending_exception(error);
-    return false;
-  }
-  PyObject* text = PyObject_Str(error);
-  if (!text) {
-    PyErr_Clear();
-    text = PyUnicode_FromString("");
-  }
-  PyObject* cause = PyException_GetCause(error);  // new reference or NULL
-  PyObject* message = PyUnicode_FromFormat("argument '%s': %U", sig_->name(i), text);
-  PyObject* wrapped = message ? PyObject_CallOneArg(PyExc_TypeError, message) : nullptr;
-  Py_XDECREF(message);
-  Py_XDECREF(text);
-  Py_DECREF(error);
-  if (!wrapped) {
-    Py_XDECREF(cause);
-    return false;
-  }
-  if (cause) PyException_SetCause(wrapped, cause);  // steals `cause`
-  PyErr_SetObject(PyExc_TypeError, wrapped);
-  Py_DECREF(wrapped);
-  return false;
 }
 
 }  // namespace cv::py

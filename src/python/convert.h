@@ -1,20 +1,4 @@
-// Argument parsing and conversion for every entry point: the binding's conventions in one place.
-//
-// An entry point is a METH_FASTCALL | METH_KEYWORDS function:
-//
-//   PyObject* py_data_range(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw) {
-//     static const Signature sig("data_range", {"values"});
-//     BoundArgs a;
-//     if (!sig.bind(args, nargs, kw, a)) return nullptr;
-//     F64Data values;
-//     if (!a.convert(0, values)) return nullptr;     // prefixes TypeErrors with "argument
-//     'values': "
-//     ...
-//   }
-//
-// Optional parameters: Signature("f", {"x", "y"}, /*required=*/1); then a.present(1) tells whether
-// y was given (None counts as absent for optional values), and a.convert_or(1, out, dflt) converts
-// or keeps the default.
+// Conversion of Python values to native argument values: the binding's conventions in one place.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -27,39 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers.h"
 #include "core/scene.h"
 #include "python/numeric_buffer.h"
 
 namespace cv::py {
-
-// Raw storage for large arrays: big blocks are backed by huge pages where the kernel offers them,
-// which halves the cost of first touching a freshly allocated array.
-void* allocate_array_bytes(size_t bytes);
-void free_array_bytes(void* p) noexcept;
-
-// An allocator whose value-initialisation leaves elements uninitialised, so a buffer that is about
-// to be overwritten by a copy is written once, not twice.
-template <typename T>
-struct UninitAllocator {
-  using value_type = T;
-  UninitAllocator() = default;
-  template <typename U>
-  UninitAllocator(const UninitAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(allocate_array_bytes(n * sizeof(T))); }
-  void deallocate(T* p, size_t) noexcept { free_array_bytes(p); }
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  template <typename U>
-  bool operator==(const UninitAllocator<U>&) const {
-    return true;
-  }
-};
 
 // Owned float64 values copied from a buffer or a number sequence; never aliases the caller's
 // object.
@@ -119,6 +75,11 @@ bool convert(PyObject* o, ByteList& out);
 bool convert(PyObject* o, ColorList& out);
 bool convert(PyObject* o, Color& out);  // RGBA 4-tuple of 0..255
 bool convert(PyObject* o, Point& out);  // 2-tuple of f64
+// Any object, borrowed, for the few parameters an entry point inspects itself.
+inline bool convert(PyObject* o, PyObject*& out) {
+  out = o;
+  return true;
+}
 
 template <typename T, size_t N>
 bool convert(PyObject* o, std::array<T, N>& out);  // a real tuple of exactly N items
@@ -134,53 +95,6 @@ void set_type_mismatch(PyObject* o, const char* expected);
 void set_string_refusal();
 // Raises the tuple-length ValueError and returns false.
 bool set_tuple_length(size_t expected, Py_ssize_t got);
-
-class BoundArgs;
-
-class Signature {
- public:
-  // The first `positional` parameters may be passed by position; the rest only by keyword.
-  Signature(const char* function, std::vector<const char*> names, size_t required = SIZE_MAX,
-            size_t positional = SIZE_MAX);
-  // Binds positional and keyword arguments; TypeError in the interpreter's usual wording.
-  bool bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, BoundArgs& out) const;
-  const char* function() const { return function_; }
-  const char* name(size_t i) const { return names_[i]; }
-  size_t size() const { return names_.size(); }
-
- private:
-  const char* function_;
-  std::vector<const char*> names_;
-  size_t required_;
-  size_t positional_;
-};
-
-class BoundArgs {
- public:
-  // Borrowed; nullptr when not given.
-  PyObject* get(size_t i) const { return slots_[i]; }
-  // Given and not None.
-  bool present(size_t i) const { return slots_[i] != nullptr && slots_[i] != Py_None; }
-
-  template <typename T>
-  bool convert(size_t i, T& out) const {
-    PyObject* o = slots_[i] ? slots_[i] : Py_None;
-    return cv::py::convert(o, out) || prefix_error(i);
-  }
-  // Keeps `out` (the default) when the argument was omitted.
-  template <typename T>
-  bool convert_or(size_t i, T& out) const {
-    if (slots_[i] == nullptr) return true;
-    return convert(i, out);
-  }
-
- private:
-  friend class Signature;
-  // Re-raises a pending TypeError (exactly TypeError) as "argument 'NAME': text"; returns false.
-  bool prefix_error(size_t i) const;
-  const Signature* sig_ = nullptr;
-  std::array<PyObject*, 20> slots_{};
-};
 
 // ---- template definitions ----
 

@@ -1,0 +1,19 @@
+// Size products (pixels, bytes, cells) computed without wrap-around.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace cv {
+
+// The product of the factors, or nothing when it does not fit in 64 bits.
+template <typename... Factors>
+std::optional<uint64_t> checked_mul(uint64_t first, Factors... rest) {
+  uint64_t product = first;
+  for (uint64_t factor : {uint64_t(rest)...}) {
+    if (__builtin_mul_overflow(product, factor, &product)) return std::nullopt;
+  }
+  return product;
+}
+
+}  // namespace cv

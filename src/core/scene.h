@@ -190,7 +190,7 @@ struct SceneBuilder {
   SceneBuilder(double width, double height) { scene.width = width, scene.height = height; }
   void push_node(Node node);
   // Opens a group; fails, changing nothing, when kMaxGroupDepth groups are already open.
-  Result<bool> begin_group(Group group);
+  Status begin_group(Group group);
   // Closes the innermost open group into its parent; does nothing when none is open.
   void end_group();
 };

@@ -4,7 +4,14 @@
 limits, stretchy parentheses), measured by this module and by RendererAgg with ismath=True (every
 formula distinct, so matplotlib's parse cache does not hide the work); then add_math of the same
 formulas (time per formula). Best of a few repeats, all in one process.
+
+Then hostile input: the nested and chained strings of the robustness work, each timed through
+measure_math, math_unknown_commands and add_math (once each, in processor seconds of this process,
+which a busy machine inflates less than wall time; the time must grow linearly). The "before" column is what the same string took when it was reported; strings scaled to about 1 MB
+and chains of 10^5 links have no recorded figure.
 """
+import time
+
 from matplotlib.backends.backend_agg import RendererAgg
 from matplotlib.font_manager import FontProperties
 
@@ -59,5 +66,42 @@ def main():
     print(f"add_math x{N}: {added * 1e3:.1f} ms, {added / N * 1e6:.1f} us per formula")
 
 
+# (label, string, seconds measured for measure_math before the linear-time reading, or None)
+HOSTILE = [
+    (r"'$' + '\\left(' * 40000 + 'x$'", "$" + "\\left(" * 40000 + "x$", 7.9),
+    (r"'\\begin{matrix}' * 100000", "$" + "\\begin{matrix}" * 100000 + "$", 84.0),
+    (r"'x^{' * 100000 + 'x' + '}' * 100000", "$" + "x^{" * 100000 + "x" + "}" * 100000 + "$", 11.0),
+    (r"'\\sqrt[' * 100000", "$" + "\\sqrt[" * 100000 + "$", 11.6),
+    (r"'$' + 'x_' * 40000 + '$'", "$" + "x_" * 40000 + "$", 40.0),
+    (r"'$' + '\\left(' * 166666 + 'x$'  (1 MB)", "$" + "\\left(" * 166666 + "x$", None),
+    (r"'\\sqrt[' * 166666  (1 MB)", "$" + "\\sqrt[" * 166666 + "$", None),
+    (r"'x^{' * 250000 + 'x' + '}' * 250000  (1 MB)",
+     "$" + "x^{" * 250000 + "x" + "}" * 250000 + "$", None),
+    (r"'x_' * 100000  (10^5 links)", "$" + "x_" * 100000 + "$", None),
+    (r"'x^' * 100000  (10^5 links)", "$" + "x^" * 100000 + "$", None),
+    (r"'{x}_' * 100000  (10^5 links)", "$" + "{x}_" * 100000 + "$", None),
+    (r"'x_' * 500000  (1 MB)", "$" + "x_" * 500000 + "$", None),
+]
+
+
+def once(fn):
+    t0 = time.process_time()
+    fn()
+    return time.process_time() - t0
+
+
+def hostile():
+    scene = cc.Scene(100, 100)
+    print(f"{'hostile string':<46} {'chars':>8} {'measure':>9} {'unknown':>9} {'add_math':>9}"
+          f" {'before':>9}")
+    for label, text, before in HOSTILE:
+        measure = once(lambda: scene.measure_math(text, SIZE))
+        unknown = once(lambda: scene.math_unknown_commands(text, SIZE))
+        added = once(lambda: cc.Scene(100, 100).add_math(0.0, 50.0, text, SIZE))
+        was = f"{before:8.1f}s" if before else f"{'-':>9}"
+        print(f"{label:<46} {len(text):>8} {measure:8.3f}s {unknown:8.3f}s {added:8.3f}s {was}")
+
+
 if __name__ == "__main__":
     main()
+    hostile()

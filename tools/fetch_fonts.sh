@@ -21,6 +21,10 @@ MATH_FILES=(firamath/FiraMath-Regular.otf stix2-otf/STIXTwoMath-Regular.otf)
 # Forms, Arrows, Mathematical Operators, Miscellaneous Technical, Geometric Shapes, Miscellaneous
 # Symbols, Dingbats, Misc. Mathematical Symbols A, Supplemental Arrows A, Supplemental Arrows B,
 # Misc. Mathematical Symbols B, Supplemental Mathematical Operators.
+# The subset is the math symbol face: the math faces carry the MATH table, this one must not.
+DEJAVU_SUBSET_ARGS=(--drop-tables+=MATH)
+# Changing how the subset is cut changes this stamp, so existing caches are cut again.
+SUBSET_RECIPE="ranges+drop-MATH"
 DEJAVU_RANGES=0000-00FF,0370-03FF,2000-206F,2070-209F,2100-214F,2150-218F,2190-21FF,2200-22FF,2300-23FF,25A0-25FF,2600-26FF,2700-27BF,27C0-27EF,27F0-27FF,2900-297F,2980-29FF,2A00-2AFF
 
 die() { echo "fetch_fonts: $*" >&2; exit 1; }
@@ -68,7 +72,7 @@ fi
 
 # The assembled set, keyed by all three package versions.
 set_dir="$CACHE/set-$(installed_version fonts-liberation2)-$(installed_version fonts-dejavu-core)-$tex_version"
-if [ ! -s "$set_dir/DejaVuSans-Subset.ttf" ]; then
+if [ ! -s "$set_dir/LiberationSans-Regular.ttf" ] || [ ! -s "$set_dir/STIXTwoMath-Regular.otf" ]; then
   tmp=$(mktemp -d "$CACHE/.set.XXXXXX")
   chmod 755 "$tmp"
   trap 'rm -rf "$tmp"' EXIT
@@ -76,10 +80,16 @@ if [ ! -s "$set_dir/DejaVuSans-Subset.ttf" ]; then
     cp "$LIBERATION_DIR/LiberationSans-$style.ttf" "$tmp/" || die "Liberation Sans $style missing"
   done
   cp "$math_dir"/*.otf "$tmp/"
-  hb-subset "$DEJAVU" --unicodes="$DEJAVU_RANGES" --output-file="$tmp/DejaVuSans-Subset.ttf" ||
-    die "hb-subset of $DEJAVU failed"
   rm -rf "$set_dir" && mv "$tmp" "$set_dir"
   trap - EXIT
+fi
+if [ "$(cat "$set_dir/.subset-recipe" 2>/dev/null)" != "$SUBSET_RECIPE" ]; then
+  cut=$(mktemp "$set_dir/.subset.XXXXXX")
+  hb-subset "$DEJAVU" --unicodes="$DEJAVU_RANGES" "${DEJAVU_SUBSET_ARGS[@]}" --output-file="$cut" ||
+    { rm -f "$cut"; die "hb-subset of $DEJAVU failed"; }
+  chmod 644 "$cut"
+  mv "$cut" "$set_dir/DejaVuSans-Subset.ttf"
+  echo "$SUBSET_RECIPE" >"$set_dir/.subset-recipe"
 fi
 ln -sfn "$(basename "$set_dir")" "$CACHE/current"
 echo "fetch_fonts: fonts ready in $CACHE/current -> $(basename "$set_dir")"

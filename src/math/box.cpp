@@ -44,16 +44,72 @@ Draw Draw::stroke(Path path, double width) {
   return d;
 }
 
-void BoxBuilder::place(const Box& box, double dx, double dy) {
-  for (const Draw& d : box.draws) {
-    draws.push_back(d);
-    Draw& moved = draws.back();
+Drawing::Node::~Node() {
+  std::vector<std::shared_ptr<const Node>> pending;
+  // Leaves and shared nodes go at once; a node this one alone holds and that holds others is
+  // emptied here first, so that no destructor frees more than one level.
+  auto take_inner = [&](Node& node) {
+    for (Entry& e : node.entries) {
+      if (e.inner.use_count() == 1 && !e.inner->entries.empty()) {
+        pending.push_back(std::move(e.inner));
+      } else {
+        e.inner.reset();
+      }
+    }
+    node.entries.clear();
+  };
+  take_inner(*this);
+  while (!pending.empty()) {
+    std::shared_ptr<const Node> node = std::move(pending.back());
+    pending.pop_back();
+    // Nodes are created mutable (make_shared<Node>) and only exposed as const.
+    take_inner(const_cast<Node&>(*node));
+  }
+}
+
+Drawing Drawing::of(Draw element) {
+  auto node = std::make_shared<Node>();
+  node->element = std::move(element);
+  return Drawing(std::move(node));
+}
+
+Drawing Drawing::coloured(Color color) const {
+  if (!node_) return {};
+  auto node = std::make_shared<Node>();
+  node->entries.push_back({node_, 0, 0});
+  node->color = color;
+  return Drawing(std::move(node));
+}
+
+std::vector<Draw> Drawing::flatten() const {
+  std::vector<Draw> out;
+  visit([&](const Draw& d, double dx, double dy, const std::optional<Color>& color) {
+    out.push_back(d);
+    Draw& moved = out.back();
     if (moved.kind == Draw::Kind::Run) {
       moved.dx += dx, moved.dy += dy;
     } else {
       translate_path(moved.path, dx, dy);
     }
-  }
+    if (!moved.color) moved.color = color;
+  });
+  return out;
+}
+
+void BoxBuilder::place(const Drawing& drawing, double dx, double dy) {
+  if (!drawing.empty()) entries_.push_back({drawing.node_, dx, dy});
+}
+
+void BoxBuilder::add(Draw element) {
+  entries_.push_back({Drawing::of(std::move(element)).node_, 0, 0});
+}
+
+Drawing BoxBuilder::finish() {
+  if (entries_.empty()) return {};
+  auto node = std::make_shared<Drawing::Node>();
+  node->entries = std::move(entries_);
+  entries_.clear();
+  return Drawing(std::move(node));
 }
 
 Path rect_path(double x0, double y0, double x1, double y1) {

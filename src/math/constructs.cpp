@@ -78,7 +78,7 @@ Box assemble(std::vector<Item> items, int level, double size) {
       previous = int(item.atom);
     }
   }
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.width = x;
   out.first = items.front().box.first;
   out.last = items.back().box.last;
@@ -158,7 +158,7 @@ Item attach_scripts(const Engine& e, Item nucleus, const std::optional<Box>& sup
     }
     out.width = right + L(HB_OT_MATH_CONSTANT_SPACE_AFTER_SCRIPT, 0.04);
   }
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.first = n.first;
   nucleus.box = std::move(out);
   return nucleus;
@@ -181,7 +181,7 @@ Box make_fraction(const Engine& e, const Box& num, const Box& den, double size, 
   build.place(den, (w - 2 * p - den.width) / 2 + p, down);
   if (ruled) build.fill(rect_path(p / 4, -axis - t / 2, w - p / 4, -axis + t / 2));
   Box out;
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.width = w;
   out.ascent = up + num.ascent;
   out.depth = down + den.depth;
@@ -214,11 +214,11 @@ Box make_radical(const Engine& e, const Box& radicand, const std::optional<Box>&
   GlyphBounds b = face->bounds(sign);
   double dy = b.y_max * scale - h;  // the top of the sign's ink at height h
   double advance = face->advance(sign, size);
-  build.fill(face->outline(sign, size, x0, dy));
+  build.place(e.outline(*face, sign, size), x0, dy);
   build.fill(rect_path(x0 + advance, -h, x0 + advance + radicand.width, -(h - t)));
   build.place(radicand, x0 + advance, 0);
   Box out;
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.width = x0 + advance + radicand.width;
   out.ascent = h + extra;
   out.depth = std::max(radicand.depth, dy - b.y_min * scale);
@@ -248,7 +248,7 @@ Box make_delim(const Engine& e, const Box& body, char32_t left, char32_t right, 
     x += gap;
     add(e.stretchy_delim(right, size, target, axis));
   }
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.width = x;
   return out;
 }
@@ -317,7 +317,7 @@ Box make_accent(const Box& arg, Accent accent, double s) {
       break;
   }
   Box out = arg;
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.ascent = arg.ascent + 0.21 * s;
   return out;
 }
@@ -355,7 +355,7 @@ Box make_matrix(const Engine& e, const std::vector<std::vector<Box>>& rows, bool
     y = baseline + row_depth[r] + row_gap;
   }
   Box out;
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   out.width = 2 * pad;
   for (double w : col_width) out.width += w;
   if (columns > 1) out.width += double(columns - 1) * col_gap;
@@ -367,12 +367,13 @@ Box make_matrix(const Engine& e, const std::vector<std::vector<Box>>& rows, bool
 Box make_colored(Box content, Color color, bool box, double size) {
   if (box) {
     double m = 0.1 * size;
-    Path background = rect_path(-m, -(content.ascent + m), content.width + m, content.depth + m);
-    content.draws.insert(content.draws.begin(), Draw::fill(std::move(background), color));
+    BoxBuilder build;
+    build.add(Draw::fill(rect_path(-m, -(content.ascent + m), content.width + m, content.depth + m),
+                         color));
+    build.place(content, 0, 0);
+    content.drawing = build.finish();
   } else {
-    for (Draw& d : content.draws) {
-      if (!d.color) d.color = color;
-    }
+    content.drawing = content.drawing.coloured(color);
   }
   return content;
 }

@@ -50,7 +50,11 @@ GlyphRun single_glyph_run(const FontData& font, uint32_t glyph, char32_t c, doub
 
 Engine::Engine(std::u32string text, const text::MathFonts& fonts, MathFont math,
                std::optional<MathFont> extra)
-    : text_(std::move(text)), fonts_(fonts), math_(std::move(math)), extra_(std::move(extra)) {
+    : text_(std::move(text)),
+      index_(text_),
+      fonts_(fonts),
+      math_(std::move(math)),
+      extra_(std::move(extra)) {
   for (size_t i = 0; i < 4; ++i) body_[i] = MathFont::open(fonts.body[i]);
   symbol_ = MathFont::open(fonts.symbol);
 }
@@ -79,7 +83,7 @@ std::optional<Box> Engine::plain_glyph_box(const MathFont& face, char32_t c, dou
   double advance = face.advance(g, size);
   GlyphBounds b = face.bounds(g);
   double scale = face.scale(size);
-  box.draws.push_back(Draw::glyphs(single_glyph_run(face.data(), g, c, advance, size)));
+  box.drawing = Drawing::of(Draw::glyphs(single_glyph_run(face.data(), g, c, advance, size)));
   box.width = advance;
   box.ascent = std::max(b.y_max * scale, 0.0);
   box.depth = std::max(-b.y_min * scale, 0.0);
@@ -103,7 +107,7 @@ Box Engine::math_glyph_box(char32_t c, double size) const {
   GlyphBounds b = face->bounds(g);
   double scale = face->scale(size);
   Box box;
-  box.draws.push_back(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size)));
+  box.drawing = Drawing::of(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size)));
   box.width = advance;
   box.ascent = std::max(b.y_max * scale, 0.0);
   box.depth = std::max(-b.y_min * scale, 0.0);
@@ -113,6 +117,12 @@ Box Engine::math_glyph_box(char32_t c, double size) const {
 }
 
 Box Engine::styled_glyph_box(char32_t c, int style, double size) const {
+  auto [at, added] = glyph_boxes_.try_emplace(GlyphKey{c, style, size});
+  if (added) at->second = select_styled_glyph(c, style, size);
+  return at->second;
+}
+
+Box Engine::select_styled_glyph(char32_t c, int style, double size) const {
   if (fonts_.stix) return math_glyph_box(styled_char(c, style), size);
   auto from_symbol_face = [&]() -> std::optional<Box> {
     return symbol_ ? plain_glyph_box(*symbol_, c, size) : std::nullopt;
@@ -164,10 +174,13 @@ Box Engine::centred_on_axis(char32_t c, double size, double min_height, bool gro
   double advance = face->advance(g, size);
   Box box;
   if (g == base) {
-    box.draws.push_back(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size), 0, dy));
+    box.drawing =
+        Drawing::of(Draw::glyphs(single_glyph_run(face->data(), g, c, advance, size), 0, dy));
   } else {
     // Variants have no character of their own: they are drawn as outlines.
-    box.draws.push_back(Draw::fill(face->outline(g, size, 0, dy)));
+    BoxBuilder build;
+    build.place(outline(*face, g, size), 0, dy);
+    box.drawing = build.finish();
   }
   box.width = advance;
   box.ascent = std::max(b.y_max * scale - dy, 0.0);
@@ -175,6 +188,13 @@ Box Engine::centred_on_axis(char32_t c, double size, double min_height, bool gro
   box.italic = face->italic(g, size);
   box.first = box.last = GlyphInfo{face == &math_, g, size};
   return box;
+}
+
+Drawing Engine::outline(const MathFont& face, uint32_t glyph, double size) const {
+  auto [at, added] =
+      outlines_.try_emplace(GlyphKey{char32_t(glyph), &face == &math_ ? 0 : 1, size});
+  if (added) at->second = Drawing::of(Draw::fill(face.outline(glyph, size, 0, 0)));
+  return at->second;
 }
 
 Box Engine::op_glyph(char32_t c, bool display, double size) const {
@@ -195,7 +215,7 @@ Box Engine::text_run(std::u32string_view chars, double size) const {
   text::VMetrics m = text::font_vmetrics(face, float(size));
   box.ascent = m.ascent;
   box.depth = m.descent;
-  box.draws.push_back(Draw::glyphs(std::move(run)));
+  box.drawing = Drawing::of(Draw::glyphs(std::move(run)));
   return box;
 }
 
@@ -212,7 +232,7 @@ Box Engine::upright_run(std::u32string_view chars, double size) const {
     box.last = glyph.last;
     box.italic = glyph.italic;
   }
-  box.draws = std::move(build.draws);
+  box.drawing = build.finish();
   return box;
 }
 

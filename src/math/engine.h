@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "math/box.h"
 #include "math/math_font.h"
 #include "math/tables.h"
+#include "math/token_index.h"
 #include "text/text.h"
 
 namespace cv::math {
@@ -30,6 +32,7 @@ class Engine {
          std::optional<MathFont> extra);
 
   const std::u32string& text() const { return text_; }
+  const TokenIndex& index() const { return index_; }
   const std::vector<std::string>& unknown_commands() const { return unknown_; }
 
   // Lists nest by recursion; past this depth a list's characters are set flat, one glyph each,
@@ -49,24 +52,43 @@ class Engine {
 
   std::optional<Box> plain_glyph_box(const MathFont& face, char32_t c, double size) const;
   Box math_glyph_box(char32_t c, double size) const;
+  // Cached per engine: long formulas repeat the same few characters at the same few sizes.
   Box styled_glyph_box(char32_t c, int style, double size) const;
   Box op_glyph(char32_t c, bool display, double size) const;
   Box stretchy_delim(char32_t c, double size, double target, double axis) const;
+  // A glyph's filled outline with its origin at (0, 0), cached: it is placed by reference.
+  Drawing outline(const MathFont& face, uint32_t glyph, double size) const;
   // \text{...}: shaped in the body face of the selector's style.
   Box text_run(std::u32string_view chars, double size) const;
   // Function names, \operatorname and unknown commands: upright letters side by side.
   Box upright_run(std::u32string_view chars, double size) const;
 
  private:
+  Box select_styled_glyph(char32_t c, int style, double size) const;
   Box centred_on_axis(char32_t c, double size, double min_height, bool grow, double axis) const;
 
   std::u32string text_;
+  TokenIndex index_;
   const text::MathFonts& fonts_;
   std::array<std::optional<MathFont>, 4> body_;  // regular, italic, bold, bold italic
   std::optional<MathFont> symbol_;
   MathFont math_;
   std::optional<MathFont> extra_;
   std::vector<std::string> unknown_;
+  struct GlyphKey {
+    char32_t c;
+    int style;
+    double size;
+    bool operator==(const GlyphKey&) const = default;
+  };
+  struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+      return std::hash<double>()(k.size) * 31 + (size_t(k.c) << 4 | size_t(k.style));
+    }
+  };
+  mutable std::unordered_map<GlyphKey, Box, GlyphKeyHash> glyph_boxes_;
+  // Outlines by face (0 math, 1 extra), glyph and size.
+  mutable std::unordered_map<GlyphKey, Drawing, GlyphKeyHash> outlines_;
 };
 
 GlyphRun single_glyph_run(const FontData& font, uint32_t glyph, char32_t c, double advance,

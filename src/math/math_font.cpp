@@ -56,6 +56,13 @@ std::optional<MathFont> MathFont::open(const FontData& font) {
   f.data_ = font;
   f.face_ = std::move(face);
   f.has_math_ = hb_ot_math_has_data(f.face_->face());
+  f.memo_ = std::make_shared<Memo>();
+  if (f.has_math_) {
+    for (size_t i = 0; i < f.memo_->constants.size(); ++i) {
+      f.memo_->constants[i] =
+          double(hb_ot_math_get_constant(f.face_->font(), hb_ot_math_constant_t(i)));
+    }
+  }
   return f;
 }
 
@@ -70,10 +77,13 @@ double MathFont::advance(uint32_t glyph, double size) const {
 }
 
 GlyphBounds MathFont::bounds(uint32_t glyph) const {
+  auto [at, added] = memo_->bounds.try_emplace(glyph);
   hb_glyph_extents_t e{};
-  if (!hb_font_get_glyph_extents(face_->font(), glyph, &e)) return {};
-  return {double(e.x_bearing), double(e.y_bearing + e.height), double(e.x_bearing + e.width),
-          double(e.y_bearing)};
+  if (added && hb_font_get_glyph_extents(face_->font(), glyph, &e)) {
+    at->second = {double(e.x_bearing), double(e.y_bearing + e.height),
+                  double(e.x_bearing + e.width), double(e.y_bearing)};
+  }
+  return at->second;
 }
 
 double MathFont::italic(uint32_t glyph, double size) const {
@@ -102,8 +112,8 @@ uint32_t MathFont::vertical_variant(uint32_t glyph, double size, double min_heig
 }
 
 std::optional<double> MathFont::constant(hb_ot_math_constant_t which) const {
-  if (!has_math_) return std::nullopt;
-  return double(hb_ot_math_get_constant(face_->font(), which));
+  if (!has_math_ || size_t(which) >= memo_->constants.size()) return std::nullopt;
+  return memo_->constants[size_t(which)];
 }
 
 Path MathFont::outline(uint32_t glyph, double size, double dx, double dy) const {

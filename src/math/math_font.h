@@ -6,8 +6,10 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "core/scene.h"
 #include "text/text.h"
@@ -48,9 +50,18 @@ class MathFont {
   Path outline(uint32_t glyph, double size, double dx, double dy) const;
 
  private:
+  // Values a formula asks for again and again (a CFF face interprets a glyph's charstring for
+  // each ink box), kept for the life of this object and its copies.
+  struct Memo {
+    std::array<std::optional<double>, HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT + 1>
+        constants;
+    std::unordered_map<uint32_t, GlyphBounds> bounds;
+  };
+
   FontData data_;
   std::shared_ptr<const text::OpenFace> face_;
   bool has_math_ = false;
+  std::shared_ptr<Memo> memo_;
 };
 
 }  // namespace cv::math

@@ -17,6 +17,10 @@ size_t skip_spaces(const Engine& e, size_t pos, size_t end) {
 // The position of the "}" matching the "{" at `open`, or `end`. Command tokens are skipped whole,
 // so an escaped brace neither opens nor closes a group.
 size_t matching_brace(const Engine& e, size_t open, size_t end) {
+  if (e.index().token_start(open)) {
+    std::optional<size_t> close = e.index().closing_brace(open);
+    return close && *close < end ? *close : end;
+  }
   int depth = 0;
   for (size_t pos = open + 1; pos < end; ++pos) {
     char32_t c = e.text()[pos];
@@ -35,8 +39,14 @@ size_t matching_brace(const Engine& e, size_t open, size_t end) {
 // The command `close` that matches, each `open` inside nesting one level: its backslash and the
 // position after its name.
 std::optional<std::pair<size_t, size_t>> matching_command(const Engine& e, size_t pos, size_t end,
-                                                          std::u32string_view open,
-                                                          std::u32string_view close) {
+                                                          TokenIndex::Pair pair) {
+  std::u32string_view open = pair == TokenIndex::Pair::LeftRight ? U"left" : U"begin";
+  std::u32string_view close = pair == TokenIndex::Pair::LeftRight ? U"right" : U"end";
+  if (e.index().token_start(pos)) {
+    std::optional<size_t> at = e.index().closer(pair, pos);
+    if (!at || *at >= end) return std::nullopt;
+    return std::pair{*at, std::min(*at + 1 + close.size(), end)};
+  }
   int depth = 0;
   while (pos < end) {
     if (e.text()[pos] != '\\') {
@@ -106,28 +116,57 @@ std::vector<std::vector<std::pair<size_t, size_t>>> split_cells(const Engine& e,
   std::vector<std::vector<std::pair<size_t, size_t>>> rows;
   std::vector<std::pair<size_t, size_t>> row;
   size_t cell = start;
-  int depth = 0;
-  for (size_t pos = start; pos < end;) {
-    char32_t c = e.text()[pos];
-    if (c == '\\') {
-      Command cmd = read_command(e, pos);
-      size_t next = std::min(cmd.next, end);
-      if (depth == 0 && cmd.name == U"\\") {
-        row.emplace_back(cell, pos);
-        rows.push_back(std::move(row));
-        row.clear();
-        cell = next;
+  auto end_row = [&](size_t at, size_t next) {
+    row.emplace_back(cell, at);
+    rows.push_back(std::move(row));
+    row.clear();
+    cell = next;
+  };
+  if (e.index().token_start(start)) {
+    // A separator counts when no "{" opened since `start` is still open. A "}" that closes a group
+    // opened before `start` is passed over, and the reading goes on in the enclosing group.
+    const TokenIndex& index = e.index();
+    std::optional<size_t> group = index.group_at(start);
+    for (size_t pos = start; pos < end;) {
+      size_t close = end;  // where the group read in ends, if before `end`
+      if (group) close = std::min(index.closing_brace(*group).value_or(end), end);
+      std::optional<size_t> sep = index.next_separator(group, pos);
+      if (sep && *sep < close) {
+        pos = *sep;
+        if (e.text()[pos] == '&') {
+          row.emplace_back(cell, pos);
+          cell = ++pos;
+        } else {
+          size_t next = std::min(pos + 2, end);
+          end_row(pos, next);
+          pos = next;
+        }
+      } else if (close < end) {
+        pos = close + 1;
+        group = index.group_at(pos);
+      } else {
+        break;
       }
-      pos = next;
-      continue;
     }
-    if (c == '{') ++depth;
-    if (c == '}' && depth > 0) --depth;
-    if (c == '&' && depth == 0) {
-      row.emplace_back(cell, pos);
-      cell = pos + 1;
+  } else {
+    int depth = 0;
+    for (size_t pos = start; pos < end;) {
+      char32_t c = e.text()[pos];
+      if (c == '\\') {
+        Command cmd = read_command(e, pos);
+        size_t next = std::min(cmd.next, end);
+        if (depth == 0 && cmd.name == U"\\") end_row(pos, next);
+        pos = next;
+        continue;
+      }
+      if (c == '{') ++depth;
+      if (c == '}' && depth > 0) --depth;
+      if (c == '&' && depth == 0) {
+        row.emplace_back(cell, pos);
+        cell = pos + 1;
+      }
+      ++pos;
     }
-    ++pos;
   }
   bool blank = skip_spaces(e, cell, end) == end;
   if (!(blank && row.empty())) {
@@ -180,12 +219,24 @@ std::pair<char32_t, size_t> read_delim(const Engine& e, size_t pos, size_t end) 
 Box parse_list(Engine& e, size_t start, size_t end, int style, int level, double size,
                bool display) {
   if (e.nesting >= Engine::MAX_NESTING) {
-    std::vector<Item> flat;
+    // One ordinary glyph per character, side by side: what assemble makes of such a list (no
+    // spacing between ordinary atoms), without building the items.
+    Box out;
+    BoxBuilder build;
+    bool first = true;
     for (size_t pos = start; pos < std::min(end, e.text().size()); ++pos) {
-      if (e.text()[pos] != ' ')
-        flat.push_back(ordinary(e.styled_glyph_box(e.text()[pos], style, size)));
+      if (e.text()[pos] == ' ') continue;
+      Box glyph = e.styled_glyph_box(e.text()[pos], style, size);
+      build.place(glyph, out.width, 0);
+      out.width += glyph.width;
+      out.ascent = std::max(out.ascent, glyph.ascent);
+      out.depth = std::max(out.depth, glyph.depth);
+      if (first) out.first = glyph.first, first = false;
+      out.last = glyph.last;
+      out.italic = glyph.italic;
     }
-    return assemble(std::move(flat), level, size);
+    out.drawing = build.finish();
+    return out;
   }
   ++e.nesting;
   Box out = assemble(parse_items(e, start, end, style, level, size, display), level, size);
@@ -302,7 +353,11 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       Arg a = read_arg(e, p, end);
       Arg b = read_arg(e, a.next, end);
       bool ruled = ascii != "binom";
-      Box fraction = make_fraction(e, child(a), child(b), size, ruled);
+      // Numerator first: parsing records unknown commands, and arguments of one call are
+      // evaluated in no fixed order.
+      Box num = child(a);
+      Box den = child(b);
+      Box fraction = make_fraction(e, num, den, size, ruled);
       if (ruled) return {ordinary(std::move(fraction)), b.next};
       return {Item{make_delim(e, fraction, '(', ')', size), false, Limits::Auto, AtomClass::Inner},
               b.next};
@@ -311,7 +366,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
       std::optional<Box> degree;
       size_t q = skip_spaces(e, p, end);
       if (q < end && t[q] == '[') {
-        size_t close = t.find(U']', q + 1);
+        size_t close = e.index().next_bracket(q + 1);
         if (close < end) {
           int degree_level = std::max(level, 1);
           degree = parse_list(e, q + 1, close, style, child_level(degree_level),
@@ -324,7 +379,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
     }
     if (ascii == "left") {
       auto [left, body_start] = read_delim(e, p, end);
-      auto right_at = matching_command(e, body_start, end, U"left", U"right");
+      auto right_at = matching_command(e, body_start, end, TokenIndex::Pair::LeftRight);
       size_t body_end = right_at ? right_at->first : end;
       char32_t right = NO_DELIMITER;
       size_t next = end;
@@ -350,7 +405,7 @@ std::pair<std::optional<Item>, size_t> parse_command(Engine& e, size_t pos, size
     if (ascii == "begin") {
       Arg env_name = read_arg(e, p, end);
       Environment env = environment(raw(env_name));
-      auto end_at = matching_command(e, env_name.next, end, U"begin", U"end");
+      auto end_at = matching_command(e, env_name.next, end, TokenIndex::Pair::BeginEnd);
       size_t body_end = end_at ? end_at->first : end;
       size_t next = end_at ? read_arg(e, end_at->second, end).next : end;
       std::vector<std::vector<Box>> rows;

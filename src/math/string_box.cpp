@@ -44,13 +44,15 @@ Box typeset(Engine& engine, float size) {
 Box text_box(const FontData& face, const std::vector<FontData>& fallbacks, std::string_view text,
              float size) {
   Box out;
+  BoxBuilder build;
   for (GlyphRun& run : text::shape_with_fallback(face, fallbacks, text, size)) {
     for (const PositionedGlyph& g : run.glyphs) out.width += g.advance;
     text::VMetrics m = text::font_vmetrics(run.font, size);
     out.ascent = std::max(out.ascent, double(m.ascent));
     out.depth = std::max(out.depth, double(m.descent));
-    out.draws.push_back(Draw::glyphs(std::move(run)));
+    build.add(Draw::glyphs(std::move(run)));
   }
+  out.drawing = build.finish();
   return out;
 }
 
@@ -78,7 +80,7 @@ Box string_box(const text::MathFonts& fonts, std::string_view text, float size) 
     out.ascent = std::max(out.ascent, piece.ascent);
     out.depth = std::max(out.depth, piece.depth);
   }
-  out.draws = std::move(build.draws);
+  out.drawing = build.finish();
   if (!pieces.empty()) {
     out.first = pieces.front().first;
     out.last = pieces.back().last;
@@ -105,29 +107,33 @@ std::vector<std::string> unknown_commands(const text::MathFonts& fonts, std::str
 
 std::vector<Node> box_nodes(const Box& box, float x, float y, Color color) {
   std::vector<Node> nodes;
-  nodes.reserve(box.draws.size());
-  for (const Draw& d : box.draws) {
-    Color c = d.color.value_or(color);
-    if (d.kind == Draw::Kind::Run) {
-      TextNode node;
-      node.runs.push_back(d.run);
-      // Origins are computed in single precision, like the position handed in.
-      node.x = x + float(d.dx);
-      node.y = y + float(d.dy);
-      node.color = c;
-      nodes.emplace_back(std::move(node));
-      continue;
-    }
-    PathNode node;
-    node.path = d.path;
-    translate_path(node.path, x, y);
-    if (d.kind == Draw::Kind::Fill) {
-      node.fill = c;
-    } else {
-      node.stroke = Stroke{c, d.stroke_width, std::nullopt, LineCap::Round, LineJoin::Round};
-    }
-    nodes.emplace_back(std::move(node));
-  }
+  size_t count = 0;
+  box.drawing.visit([&](const Draw&, double, double, const std::optional<Color>&) { ++count; });
+  nodes.reserve(count);
+  box.drawing.visit(
+      [&](const Draw& d, double dx, double dy, const std::optional<Color>& inherited) {
+        Color c = d.color.value_or(inherited.value_or(color));
+        if (d.kind == Draw::Kind::Run) {
+          TextNode node;
+          node.runs.push_back(d.run);
+          // Origins are computed in single precision, like the position handed in.
+          node.x = x + float(d.dx + dx);
+          node.y = y + float(d.dy + dy);
+          node.color = c;
+          nodes.emplace_back(std::move(node));
+          return;
+        }
+        PathNode node;
+        node.path = d.path;
+        translate_path(node.path, dx, dy);
+        translate_path(node.path, x, y);
+        if (d.kind == Draw::Kind::Fill) {
+          node.fill = c;
+        } else {
+          node.stroke = Stroke{c, d.stroke_width, std::nullopt, LineCap::Round, LineJoin::Round};
+        }
+        nodes.emplace_back(std::move(node));
+      });
   return nodes;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "text/builtin_fonts.h"
+#include "text/open_face.h"
 
 namespace cv::text {
 
@@ -223,7 +224,10 @@ std::optional<FontData> read_face_data(const FaceRecord& face) {
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   if (std::ferror(file.get()) || bytes.empty()) return std::nullopt;
-  return FontData{share_bytes(std::move(bytes)), face.index};
+  FontData font{share_bytes(std::move(bytes)), face.index};
+  std::shared_ptr<const OpenFace> opened = OpenFace::open(font);
+  if (!opened || opened->cmap().empty()) return std::nullopt;
+  return font;
 }
 
 }  // namespace cv::text

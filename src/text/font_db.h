@@ -51,7 +51,8 @@ std::vector<FaceRecord> host_faces();
 const FontDb& font_db();
 
 // The face's whole font file in a new shared buffer, with its index; nothing when the file cannot
-// be read.
+// be read or does not hold a face the shaper can open with a Unicode character map (a file that
+// is damaged, or was changed after the host's font cache listed it).
 std::optional<FontData> read_face_data(const FaceRecord& face);
 
 }  // namespace cv::text

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "core/result.h"
 #include "text/bidi.h"
@@ -154,13 +155,12 @@ GlyphRun shape_text(const FontData& font, std::string_view text, float size) {
 std::vector<char32_t> missing_glyphs(const FontData& font, std::string_view text) {
   auto face = open_face_cached(font);
   std::vector<char32_t> missing;
+  std::unordered_set<char32_t> seen;
   for (size_t at = 0; at < text.size();) {
     auto [c, len] = decode_utf8(text, at);
     at += len;
     if (is_space_or_control(c) || (face && face->cmap().maps(c))) continue;
-    bool seen = false;
-    for (char32_t m : missing) seen = seen || m == c;
-    if (!seen) missing.push_back(c);
+    if (seen.insert(c).second) missing.push_back(c);
   }
   return missing;
 }

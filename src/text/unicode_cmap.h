@@ -15,6 +15,8 @@ class UnicodeCmap {
   // `table` is the whole cmap table; it must outlive this object.
   explicit UnicodeCmap(std::span<const uint8_t> table);
   bool maps(char32_t c) const;
+  // No Unicode subtable at all (a damaged or symbol-only table).
+  bool empty() const { return subtables_.empty(); }
 
  private:
   struct Subtable {

@@ -7,6 +7,8 @@ namespace cv::math {
 namespace {
 
 using testing::count;
+using testing::flat;
+using testing::Flat;
 using testing::path_extent;
 using testing::runs_of;
 using testing::test_fonts;
@@ -20,7 +22,7 @@ double fira(hb_ot_math_constant_t which, double size = SIZE) {
   return *face.constant(which) * face.scale(size);
 }
 
-const Draw& only_run(const Box& box, const std::string& text) {
+const Draw& only_run(const Flat& box, const std::string& text) {
   auto found = runs_of(box, text);
   if (found.size() != 1) ADD_FAILURE() << found.size() << " runs of " << text;
   return *found.at(0);
@@ -36,7 +38,7 @@ TEST(MathLayout, InterAtomSpacingFollowsClassesAndLevel) {
   };
   const Case cases[] = {{"a+b", "+", 4}, {"a=b", "=", 5}, {"a\\times b", "\u00d7", 4}};
   for (const Case& c : cases) {
-    Box box = typeset(c.text);
+    Flat box = typeset(c.text);
     const Draw& a = only_run(box, "a");
     const Draw& op = only_run(box, c.op);
     const Draw& b = only_run(box, "b");
@@ -45,21 +47,21 @@ TEST(MathLayout, InterAtomSpacingFollowsClassesAndLevel) {
     EXPECT_NEAR(b.dx, op.dx + run_width(op) + gap, 1e-5) << c.text;
   }
   // No medium space in a subscript; a leading minus is ordinary and unspaced.
-  Box sub = typeset("x_{a+b}");
+  Flat sub = typeset("x_{a+b}");
   const Draw& plus = only_run(sub, "+");
   EXPECT_NEAR(plus.dx, only_run(sub, "a").dx + run_width(only_run(sub, "a")), 1e-5);
-  Box neg = typeset("-b");
+  Flat neg = typeset("-b");
   EXPECT_NEAR(only_run(neg, "b").dx, run_width(only_run(neg, "\u2212")), 1e-5);
   // A comma then a letter: thin space at text level (punctuation row).
-  Box list = typeset("a,b");
+  Flat list = typeset("a,b");
   EXPECT_NEAR(only_run(list, "b").dx - only_run(list, ",").dx - run_width(only_run(list, ",")),
               SIZE * 3 / 18, 1e-5);
 }
 
 TEST(MathLayout, ScriptsKeepTheirMinimumShifts) {
-  Box sup = typeset("x^2");
-  Box sub = typeset("x_2");
-  Box both = typeset("x_2^3");
+  Flat sup = typeset("x^2");
+  Flat sub = typeset("x_2");
+  Flat both = typeset("x_2^3");
   double up = -only_run(sup, "2").dy;
   double down = only_run(sub, "2").dy;
   EXPECT_GE(up, fira(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP) - 1e-9);
@@ -70,19 +72,19 @@ TEST(MathLayout, ScriptsKeepTheirMinimumShifts) {
   const Draw& three = only_run(both, "3");
   const Draw& two = only_run(both, "2");
   double script = two.run.size;
-  Box digit3 = typeset("3", false, float(script));
-  Box digit2 = typeset("2", false, float(script));
+  Flat digit3 = typeset("3", false, float(script));
+  Flat digit2 = typeset("2", false, float(script));
   double sup_bottom = -three.dy - digit3.depth;
   double sub_top = digit2.ascent - two.dy;
   EXPECT_GE(sup_bottom - sub_top, fira(HB_OT_MATH_CONSTANT_SUB_SUPERSCRIPT_GAP_MIN) - 1e-9);
   // A second superscript attaches to the whole first construct, so it sits higher still.
-  Box twice = typeset("x^2^3");
+  Flat twice = typeset("x^2^3");
   EXPECT_LT(only_run(twice, "3").dy, only_run(twice, "2").dy);
   EXPECT_GT(only_run(twice, "3").dx, only_run(twice, "2").dx);
 }
 
 TEST(MathLayout, FractionStacksNumeratorRuleDenominatorAroundTheAxis) {
-  Box box = typeset("\\frac{a}{b}");
+  Flat box = typeset("\\frac{a}{b}");
   ASSERT_EQ(count(box, Draw::Kind::Fill), 1u);
   const Draw* rule = nullptr;
   for (const Draw& d : box.draws) {
@@ -105,7 +107,7 @@ TEST(MathLayout, FractionStacksNumeratorRuleDenominatorAroundTheAxis) {
 
 TEST(MathLayout, RadicalSignAndRuleCoverTheRadicand) {
   for (const char* text : {"\\sqrt{x}", "\\sqrt{\\frac{a}{b}}", "\\sqrt[3]{x}"}) {
-    Box box = typeset(text);
+    Flat box = typeset(text);
     const Draw& x = *runs_of(box, runs_of(box, "x").empty() ? "a" : "x").at(0);
     std::vector<std::array<double, 4>> fills;
     for (const Draw& d : box.draws) {
@@ -120,7 +122,7 @@ TEST(MathLayout, RadicalSignAndRuleCoverTheRadicand) {
     EXPECT_NEAR(rule[1], -(box.ascent - fira(HB_OT_MATH_CONSTANT_RADICAL_EXTRA_ASCENDER)), 1e-9);
     EXPECT_NEAR(sign[1], rule[1], 1e-6) << text;  // the sign's top meets the rule's top
   }
-  Box degree = typeset("\\sqrt[3]{x}");
+  Flat degree = typeset("\\sqrt[3]{x}");
   EXPECT_LT(only_run(degree, "3").dx, only_run(degree, "x").dx);
   EXPECT_LT(only_run(degree, "3").dy, 0);
 }
@@ -143,7 +145,7 @@ TEST(MathLayout, LargeOperatorLimitsDependOnDisplayAndLimitsCommands) {
       {"{\\displaystyle x}\\sum_a^b", "\u2211", false},  // display ends with its group
   };
   for (const Case& c : cases) {
-    Box box = typeset(c.text);
+    Flat box = typeset(c.text);
     const Draw& a = only_run(box, "a");
     const Draw& b = only_run(box, "b");
     if (c.above_below) {
@@ -156,8 +158,8 @@ TEST(MathLayout, LargeOperatorLimitsDependOnDisplayAndLimitsCommands) {
       EXPECT_EQ(runs_of(box, c.sign).size(), 1u) << c.text;
     }
   }
-  Box text = typeset("\\sum");
-  Box display = typeset("\\displaystyle\\sum");
+  Flat text = typeset("\\sum");
+  Flat display = typeset("\\displaystyle\\sum");
   EXPECT_GT(display.ascent + display.depth, text.ascent + text.depth);
   EXPECT_GE(display.ascent + display.depth,
             fira(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT) - 1e-9);
@@ -165,7 +167,7 @@ TEST(MathLayout, LargeOperatorLimitsDependOnDisplayAndLimitsCommands) {
 
 TEST(MathLayout, DelimitersGrowWithTheBodyUpToTheLargestVariant) {
   auto height = [](const std::string& body) {
-    Box box = typeset("\\left(" + body + "\\right)");
+    Flat box = typeset("\\left(" + body + "\\right)");
     return box.ascent + box.depth;
   };
   std::string tall = "\\frac{\\frac{a}{b}}{\\frac{c}{d}}";
@@ -173,71 +175,71 @@ TEST(MathLayout, DelimitersGrowWithTheBodyUpToTheLargestVariant) {
   for (int i = 0; i < 12; ++i) huge = "\\frac{" + huge + "}{x}";
   for (int i = 0; i < 24; ++i) huger = "\\frac{" + huger + "}{x}";
   EXPECT_GT(height(tall), height("x"));
-  Box small = typeset("\\left( x \\right)");
+  Flat small = typeset("\\left( x \\right)");
   EXPECT_EQ(runs_of(small, "(").size(), 1u);  // the base glyph stays a run
-  Box big = typeset("\\left(" + tall + "\\right)");
+  Flat big = typeset("\\left(" + tall + "\\right)");
   EXPECT_TRUE(runs_of(big, "(").empty());  // a variant is an outline
   // Beyond the largest variant the delimiter stops growing.
   auto delim_height = [](const std::string& body) {
-    Box box = typeset("\\left(" + body + "\\right.");
+    Flat box = typeset("\\left(" + body + "\\right.");
     auto e = path_extent(box.draws.front().path);
     return e[3] - e[1];
   };
   EXPECT_NEAR(delim_height(huge), delim_height(huger), 1e-9);
   // "\right." and a missing \right draw only the left delimiter.
   for (const char* text : {"\\left( x \\right.", "\\left( x"}) {
-    Box box = typeset(text);
+    Flat box = typeset(text);
     EXPECT_EQ(runs_of(box, "(").size(), 1u) << text;
     EXPECT_EQ(box.draws.size(), 2u) << text;
   }
 }
 
 TEST(MathLayout, EnvironmentsLayOutTablesWithTheirDelimiters) {
-  Box plain = typeset("\\begin{matrix} a & bb \\\\ ccc & d \\\\ \\end{matrix}");
+  Flat plain = typeset("\\begin{matrix} a & bb \\\\ ccc & d \\\\ \\end{matrix}");
   ASSERT_EQ(plain.draws.size(), 7u);  // one run per letter: no delimiters
   const Draw& a = only_run(plain, "a");
   const Draw& d = only_run(plain, "d");
   EXPECT_LT(a.dy, d.dy);
   EXPECT_GT(d.dx, a.dx);
   // Centred cells: "a" is centred over the "ccc" column.
-  Box c3 = typeset("ccc");
+  Flat c3 = typeset("ccc");
   EXPECT_NEAR(a.dx + run_width(a) / 2, 0.16 * SIZE + c3.width / 2, 1e-9);
-  Box cases = typeset("\\begin{cases} a & x \\\\ ccc & y \\end{cases}");
+  Flat cases = typeset("\\begin{cases} a & x \\\\ ccc & y \\end{cases}");
   EXPECT_EQ(runs_of(cases, "{").size() + count(cases, Draw::Kind::Fill), 1u);
   EXPECT_NEAR(only_run(cases, "a").dx, runs_of(cases, "c").at(0)->dx, 1e-9);  // left-aligned
-  Box pm = typeset("\\begin{pmatrix} a \\end{pmatrix}");
+  Flat pm = typeset("\\begin{pmatrix} a \\end{pmatrix}");
   EXPECT_EQ(pm.draws.size(), 3u);
   // An escaped ampersand does not split cells.
-  Box escaped = typeset("\\begin{matrix} a \\& b \\end{matrix}");
+  Flat escaped = typeset("\\begin{matrix} a \\& b \\end{matrix}");
   EXPECT_EQ(only_run(escaped, "b").dy, only_run(escaped, "a").dy);
 }
 
 TEST(MathLayout, GlyphSelectionPerFontSet) {
   text::MathFonts sans = test_fonts(false);
-  Box x_sans = typeset("x");
+  Flat x_sans = typeset("x");
   EXPECT_EQ(only_run(x_sans, "x").run.font.data, sans.body[1].data);  // body italic face
-  Box x_stix = typeset("x", true);
+  Flat x_stix = typeset("x", true);
   EXPECT_EQ(only_run(x_stix, "\U0001D465").run.font.data, text::stix_math_font().data);
-  Box bb = typeset("\\mathbb{R}\\mathbb{A}\\mathbf{1}");
+  Flat bb = typeset("\\mathbb{R}\\mathbb{A}\\mathbf{1}");
   EXPECT_EQ(runs_of(bb, "\u211D").size() + runs_of(bb, "\U0001D538").size(), 2u);
   EXPECT_EQ(only_run(bb, "1").run.font.data, sans.body[2].data);  // the bold body face
-  Box stix_bb = typeset("\\mathbb{R}\\mathbb{A}\\mathbf{1}", true);
+  Flat stix_bb = typeset("\\mathbb{R}\\mathbb{A}\\mathbf{1}", true);
   EXPECT_EQ(runs_of(stix_bb, "\u211D").size() + runs_of(stix_bb, "\U0001D538").size() +
                 runs_of(stix_bb, "\U0001D7CF").size(),
             3u);
-  Box digits = typeset("12");
+  Flat digits = typeset("12");
   EXPECT_EQ(only_run(digits, "1").run.font.data, sans.body[0].data);  // digits upright
-  Box bold = string_box(test_fonts(false, true), "$x$", SIZE);
+  Flat bold = flat(string_box(test_fonts(false, true), "$x$", SIZE));
   EXPECT_EQ(only_run(bold, "x").run.font.data, sans.body[3].data);
-  Box greek = typeset("\\Gamma\\alpha");
+  Flat greek = typeset("\\Gamma\\alpha");
   EXPECT_EQ(only_run(greek, "\u0393").run.font.data, sans.body[0].data);
 }
 
 TEST(MathLayout, AccentsSitAboveTheirArgument) {
-  Box x = typeset("x");
+  Flat x = typeset("x");
   for (const char* accent : {"hat", "check", "tilde", "acute", "grave", "breve", "bar", "vec",
                              "dot", "ddot", "widehat", "widetilde", "overline"}) {
-    Box box = typeset(std::string("\\") + accent + "{x}");
+    Flat box = typeset(std::string("\\") + accent + "{x}");
     EXPECT_NEAR(box.ascent, x.ascent + 0.21 * SIZE, 1e-9) << accent;
     EXPECT_DOUBLE_EQ(box.width, x.width) << accent;
     for (const Draw& d : box.draws) {
@@ -250,19 +252,19 @@ TEST(MathLayout, AccentsSitAboveTheirArgument) {
 
 TEST(MathLayout, MixedStringsAndNodes) {
   text::MathFonts fonts = test_fonts(false);
-  Box mixed = string_box(fonts, "ab $x$ cd", SIZE);
-  Box before = string_box(fonts, "ab ", SIZE);
-  Box math = typeset("x");
-  Box after = string_box(fonts, " cd", SIZE);
+  Flat mixed = flat(string_box(fonts, "ab $x$ cd", SIZE));
+  Flat before = flat(string_box(fonts, "ab ", SIZE));
+  Flat math = typeset("x");
+  Flat after = flat(string_box(fonts, " cd", SIZE));
   EXPECT_NEAR(mixed.width, before.width + math.width + after.width, 1e-9);
   EXPECT_EQ(string_box(fonts, "$$", SIZE).width, 0);
-  Box empty = string_box(fonts, "$$", SIZE);
+  Flat empty = flat(string_box(fonts, "$$", SIZE));
   EXPECT_EQ(empty.ascent + empty.depth, 0);
   // Without a dollar sign backslashes are ordinary characters; an escaped dollar is literal.
-  EXPECT_EQ(string_box(fonts, "\\x", SIZE).draws.at(0).run.text, "\\x");
-  EXPECT_EQ(string_box(fonts, "\\$5", SIZE).draws.at(0).run.text, "$5");
+  EXPECT_EQ(flat(string_box(fonts, "\\x", SIZE)).draws.at(0).run.text, "\\x");
+  EXPECT_EQ(flat(string_box(fonts, "\\$5", SIZE)).draws.at(0).run.text, "$5");
   // Nodes: the rightmost advance equals the width; colours and strokes as laid out.
-  Box box = typeset("\\frac{\\textcolor{f00}{a}}{b}+\\hat{c}");
+  Flat box = typeset("\\frac{\\textcolor{f00}{a}}{b}+\\hat{c}");
   std::vector<Node> nodes = box_nodes(box, 5, 20, Color{0, 0, 0, 255});
   ASSERT_EQ(nodes.size(), box.draws.size());
   double right = 0;

@@ -35,12 +35,23 @@ inline text::MathFonts test_fonts(bool stix, bool bold = false, bool italic = fa
   return fonts;
 }
 
-inline Box typeset(const std::string& math, bool stix = false, float size = 10) {
-  return string_box(test_fonts(stix), "$" + math + "$", size);
+// A box with its drawing elements read out in place, for inspection.
+struct Flat : Box {
+  std::vector<Draw> draws;
+};
+
+inline Flat flat(Box box) {
+  Flat out{box, {}};
+  out.draws = box.drawing.flatten();
+  return out;
+}
+
+inline Flat typeset(const std::string& math, bool stix = false, float size = 10) {
+  return flat(string_box(test_fonts(stix), "$" + math + "$", size));
 }
 
 // The glyph runs of a box whose text is `utf8`, in drawing order.
-inline std::vector<const Draw*> runs_of(const Box& box, const std::string& utf8) {
+inline std::vector<const Draw*> runs_of(const Flat& box, const std::string& utf8) {
   std::vector<const Draw*> found;
   for (const Draw& d : box.draws) {
     if (d.kind == Draw::Kind::Run && d.run.text == utf8) found.push_back(&d);
@@ -48,7 +59,7 @@ inline std::vector<const Draw*> runs_of(const Box& box, const std::string& utf8)
   return found;
 }
 
-inline size_t count(const Box& box, Draw::Kind kind) {
+inline size_t count(const Flat& box, Draw::Kind kind) {
   size_t n = 0;
   for (const Draw& d : box.draws) n += d.kind == kind;
   return n;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "math/engine.h"
 #include "math/segments.h"
 #include "math/tables.h"
@@ -8,6 +10,7 @@
 namespace cv::math {
 namespace {
 
+using testing::Flat;
 using testing::runs_of;
 using testing::test_fonts;
 using testing::typeset;
@@ -63,6 +66,10 @@ TEST(UnknownCommands, ReportedInOrderAndDrawnAsLetters) {
       {"$\\{ \\} \\| \\% \\& \\_ \\# \\\\ \\vert \\lbrace \\end{x}$",
        {"{", "}", "|", "%", "&", "_", "#", "\\", "vert", "lbrace", "end"}},
       {"$x\\", {""}},  // a backslash at the very end: an empty name
+      // Every construct with several arguments reads them in the order they are written.
+      {"$\\frac{\\a}{\\b}\\binom{\\c}{\\d}\\sqrt[\\e]{\\f}\\colorbox{0f0}{\\g}x_{\\h}^{\\i}"
+       "\\begin{matrix}\\j & \\k \\\\ \\l\\end{matrix}$",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
       {"\\foo \\bar no math", {}},
       {"$\\alpha \\sum \\sin \\operatorname{tr} \\, \\mathbb{R} \\text{a} \\sqrt[3]{x}$", {}},
       {"$\\left( x \\right] \\right) \\begin{foo} a & b \\\\ c \\end{bar} \\displaystyle$", {}},
@@ -75,7 +82,7 @@ TEST(UnknownCommands, ReportedInOrderAndDrawnAsLetters) {
 
 TEST(Parser, UnknownCommandLeavesItsArgumentsToTheList) {
   // "\sfrac{1}{2}" draws the letters of its name and then the two groups: "sfrac12".
-  Box box = typeset("\\sfrac{1}{2}");
+  Flat box = typeset("\\sfrac{1}{2}");
   std::string drawn;
   for (const Draw& d : box.draws) drawn += d.run.text;
   EXPECT_EQ(drawn, "sfrac12");
@@ -84,7 +91,7 @@ TEST(Parser, UnknownCommandLeavesItsArgumentsToTheList) {
 
 TEST(Parser, MinusAndAsteriskBecomeMathSigns) {
   for (const char* text : {"a-b", "(-b", "-b", "a*b"}) {
-    Box box = typeset(text);
+    Flat box = typeset(text);
     bool minus = text[1] == '-' || text[0] == '-';
     EXPECT_EQ(runs_of(box, minus ? "\u2212" : "\u2217").size(), 1u) << text;
     EXPECT_TRUE(runs_of(box, "-").empty() && runs_of(box, "*").empty()) << text;
@@ -106,20 +113,20 @@ TEST(Parser, TextcolorParsesHexColoursOnly) {
       {"\\textcolor{##f00}{x}", std::nullopt},
   };
   for (const Case& c : cases) {
-    Box box = typeset(c.text);
+    Flat box = typeset(c.text);
     ASSERT_EQ(box.draws.size(), 1u) << c.text;
     EXPECT_EQ(box.draws[0].color, c.expected) << c.text;
   }
   // Inner colours win; a colour box lies beneath its content and does not colour it.
-  Box nested = typeset("\\textcolor{00f}{a\\textcolor{f00}{b}}");
+  Flat nested = typeset("\\textcolor{00f}{a\\textcolor{f00}{b}}");
   EXPECT_EQ(nested.draws[0].color, (Color{0, 0, 255, 255}));
   EXPECT_EQ(nested.draws[1].color, (Color{255, 0, 0, 255}));
-  Box boxed = typeset("\\colorbox{0f0}{y}");
+  Flat boxed = typeset("\\colorbox{0f0}{y}");
   ASSERT_EQ(boxed.draws.size(), 2u);
   EXPECT_EQ(boxed.draws[0].kind, Draw::Kind::Fill);
   EXPECT_EQ(boxed.draws[0].color, (Color{0, 255, 0, 255}));
   EXPECT_FALSE(boxed.draws[1].color);
-  Box plain = typeset("y");
+  Flat plain = typeset("y");
   EXPECT_DOUBLE_EQ(boxed.width, plain.width);
   EXPECT_DOUBLE_EQ(boxed.ascent, plain.ascent);
 }
@@ -127,20 +134,52 @@ TEST(Parser, TextcolorParsesHexColoursOnly) {
 TEST(Parser, MalformedInputStillDraws) {
   for (const char* text : {"{x", "x}", "^2", "_", "\\frac{a}", "\\sqrt[3", "\\left(", "\\begin{",
                            "\\textcolor", "x^^", "\\left( x \\right", "\\begin{pmatrix}a&b"}) {
-    Box box = typeset(text);
+    Flat box = typeset(text);
     EXPECT_GE(box.width, 0) << text;
     EXPECT_GE(box.ascent + box.depth, 0) << text;
   }
   // A script with nothing before it attaches to an empty box.
-  Box lone = typeset("^2");
+  Flat lone = typeset("^2");
   EXPECT_EQ(runs_of(lone, "2").size(), 1u);
   EXPECT_LT(runs_of(lone, "2")[0]->dy, 0);
   // Nesting far deeper than any formula neither exhausts the stack nor loses characters.
-  Box deep = typeset(std::string(20000, '{') + "x");
+  Flat deep = typeset(std::string(20000, '{') + "x");
   EXPECT_EQ(runs_of(deep, "x").size(), 1u);
   EXPECT_EQ(runs_of(deep, "{").size(), 20000u - Engine::MAX_NESTING);
   // "\sqrt[" with no "]" takes the "[" as the radicand.
   EXPECT_EQ(runs_of(typeset("\\sqrt[x"), "[").size(), 1u);
+}
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Parser, LongChainsAndDeepNestingKeepEveryCharacter) {
+  const size_t n = 50000;
+  // Script chains without braces: every link adds the same width, however long the chain.
+  for (const char* link : {"x_", "x^", "{x}_"}) {
+    double w1 = typeset(repeat(link, 1000)).width, w2 = typeset(repeat(link, 2000)).width;
+    Flat chain = typeset(repeat(link, n));
+    EXPECT_NEAR(chain.width - w2, (w2 - w1) * double(n - 2000) / 1000, 1e-6 * chain.width) << link;
+    EXPECT_EQ(runs_of(chain, "x").size(), n) << link;
+    // The scene nodes of a chain n deep.
+    EXPECT_EQ(box_nodes(chain, 0, 0, Color{0, 0, 0, 255}).size(), chain.draws.size()) << link;
+  }
+  // Nesting past the depth limit is set flat: nothing is lost.
+  Flat braces = typeset(repeat("x^{", n) + "x" + repeat("}", n));
+  EXPECT_EQ(runs_of(braces, "x").size(), n + 1);
+  Flat radicals = typeset(repeat("\\sqrt[", n));
+  EXPECT_EQ(runs_of(radicals, "[").size(), n);
+  for (const char* open : {"\\left(", "\\begin{matrix}", "\\begin{matrix}{}&"}) {
+    Flat box = typeset(repeat(open, n) + "y");
+    EXPECT_EQ(runs_of(box, "y").size(), 1u) << open;
+    EXPECT_TRUE(std::isfinite(box.width) && box.width > 0) << open;
+  }
+  std::string unknown = "$";
+  unknown += repeat("\\foo", n);
+  EXPECT_EQ(unknown_commands(test_fonts(false), unknown, 10).size(), n);
 }
 
 }  // namespace

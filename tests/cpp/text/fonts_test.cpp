@@ -1,6 +1,7 @@
 #include "text/fonts.h"
 
 #include <gtest/gtest.h>
+#include <hb-ot.h>
 
 #include <cstdlib>
 #include <thread>
@@ -99,6 +100,21 @@ TEST(FontResolution, MathFontsBundleFollowsTheFaceItIsGiven) {
   EXPECT_TRUE(stix.stix);
   EXPECT_TRUE(stix.italic);
   EXPECT_FALSE(stix.stix_extra);
+}
+
+TEST(BuiltinFonts, OnlyTheMathFacesCarryAMathTable) {
+  const std::pair<FontData, bool> faces[] = {
+      {fira_math_font(), true}, {stix_math_font(), true}, {math_symbol_font(), false}};
+  for (const auto& [font, has_math] : faces) {
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(font.data->data()),
+                       unsigned(font.data->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    EXPECT_GT(hb_face_get_glyph_count(face), 0u);
+    EXPECT_EQ(bool(hb_ot_math_has_data(face)), has_math) << font.data->size() << " bytes";
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+  }
 }
 
 // Runs in a fresh copy of this binary, so the threads really are the first users of every

@@ -36,9 +36,10 @@ def test_unknown_commands_by_segment_in_order(isolated):
             s.math_unknown_commands(r"a \$ \foo", 12),
             s.math_unknown_commands(r"$\color{red}{x}\{\\ $", 12, font="bold"),
             s.math_unknown_commands("$\\", 12),
+            s.math_unknown_commands(r"$\frac{\foo}{\qux}$", 12),
         ]))
     """)
-    assert got == [["sfrac", "foo", "foo"], [], [], ["color", "{", "\\"], [""]]
+    assert got == [["sfrac", "foo", "foo"], [], [], ["color", "{", "\\"], [""], ["foo", "qux"]]
 
 
 def test_measure_math_boxes(isolated):

@@ -1,3 +1,6 @@
+import os
+import shutil
+import subprocess
 from pathlib import Path
 
 import pytest
@@ -123,3 +126,49 @@ def test_math_selector_follows_the_font_set_and_is_case_sensitive(isolated):
     assert capitalised == body == upper
     assert fontset == "stix"
     assert len({body, sans_math, stix_math}) == 3
+
+
+def test_damaged_host_fonts_are_passed_over_for_the_builtin_faces(isolated, tmp_path):
+    """Files that the host's font cache lists but that are damaged since (overwritten, truncated,
+    emptied) and a collection of hundreds of faces: nothing fails, damaged families resolve to the
+    built-in faces, and text is drawn in every format."""
+    from fontTools.ttLib import TTFont
+    from fontTools.ttLib.ttCollection import TTCollection
+
+    if not shutil.which("fc-cache"):
+        pytest.skip("fc-cache is not installed")
+    isolated("print(1)", fonts=["DejaVuSans", "DejaVuSerif", "DejaVuSerif-Bold"])
+    fonts = tmp_path / "fonts"
+    face = TTFont(fonts / "DejaVuSerif.ttf")
+    for record in face["name"].names:
+        if record.nameID in (1, 4, 6, 16):
+            record.string = "ManyFaces" if record.nameID == 6 else "Many Faces"
+    many = TTCollection()
+    many.fonts = [face] * 300
+    many.save(fonts / "many.ttc", shareTables=True)
+    env = dict(os.environ, FONTCONFIG_FILE=str(tmp_path / "fonts.conf"))
+    subprocess.run(["fc-cache", "-f"], env=env, check=True, capture_output=True)
+    # Damaged after the cache was written (the folder's time stamp does not change).
+    with open(fonts / "DejaVuSans.ttf", "r+b") as f:
+        f.write(bytes(range(256)) * 16)
+    os.truncate(fonts / "DejaVuSerif.ttf", 60000)
+    os.truncate(fonts / "DejaVuSerif-Bold.ttf", 0)
+
+    got = isolated("""
+        out = []
+        for families in (["DejaVu Sans"], ["DejaVu Serif"], ["Many Faces"]):
+            cc.set_sans_serif(families)
+            s = cc.Scene(200, 60)
+            s.add_text(5, 20, "Hello ★", 14)
+            s.add_math(5, 45, r"$x^2 + \\frac{a}{b}$ ok", 14)
+            out.append([cc.resolved_font_name(), cc.resolved_font_variants()[1][1],
+                        s.measure_text("Hello", 14) > 0, s.missing_glyphs("Hello"),
+                        len(s.to_png()) > 0, "<text" in s.to_svg(), len(s.to_pdf()) > 0])
+        print(json.dumps(out))
+    """)
+    drawn = [True, [], True, True, True]
+    assert got == [
+        ["Liberation Sans", "LiberationSans-Bold", *drawn],
+        ["Liberation Sans", "LiberationSans-Bold", *drawn],
+        ["Many Faces", "ManyFaces", *drawn],
+    ]

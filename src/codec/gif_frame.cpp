@@ -199,13 +199,14 @@ void map_keeping_frequent_colours(NeuQuant& quant, const uint8_t* rgba, size_t p
       if (!kept[size_t(i)]) free.push_back(uint8_t(i));
     }
     std::stable_sort(free.begin(), free.end(),
-                     [&](uint8_t a, uint8_t b) { return usage[a] < usage[b]; });
+                     [&counts = usage](uint8_t a, uint8_t b) { return counts[a] < counts[b]; });
     std::vector<std::pair<uint8_t, Rgb>> colours;
     for (const auto& [error, c] : far) {
       if (given_up == kMaxKept || colours.size() == free.size()) break;
       // A colour close to one kept in this round is served by it.
-      const bool served = std::any_of(colours.begin(), colours.end(), [&](const auto& k) {
-        return l1(k.second, c.data()) <= kKeptError;
+      // (Structured bindings are captured by name: clang before 16 cannot capture them implicitly.)
+      const bool served = std::any_of(colours.begin(), colours.end(), [&colour = c](const auto& k) {
+        return l1(k.second, colour.data()) <= kKeptError;
       });
       if (served) continue;
       colours.push_back({free[colours.size()], c});

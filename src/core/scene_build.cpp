@@ -77,11 +77,11 @@ void normalise_rect(const DestRect& r, ImageNode& node) {
 
 ImageNode make_image_node(Bytes rgba, uint32_t width, uint32_t height, const DestRect& rect,
                           bool flip_x, bool flip_y) {
-  // A size whose byte count does not fit in 64 bits is no buffer's length: left unflipped, the
-  // image stays invalid.
+  // A size whose byte count does not fit in 64 bits is no buffer's length, and an empty image has
+  // nothing to flip (its rows may still number billions): left unflipped, the image stays invalid.
   const size_t row = size_t(width) * 4;
   const auto need = checked_mul(row, height);
-  if ((flip_x || flip_y) && need && rgba.size() >= *need) {
+  if ((flip_x || flip_y) && need && *need > 0 && rgba.size() >= *need) {
     Bytes flipped(*need);
     for (size_t i = 0; i < height; ++i) {
       const uint8_t* src = rgba.data() + (flip_y ? height - 1 - i : i) * row;

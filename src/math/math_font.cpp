@@ -1,5 +1,7 @@
 #include "math/math_font.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace cv::math {
@@ -94,8 +96,14 @@ double MathFont::italic(uint32_t glyph, double size) const {
 double MathFont::math_kern(uint32_t glyph, KernCorner corner, double height, double size) const {
   if (!has_math_) return 0;
   double s = scale(size);
-  auto units = hb_position_t(height / s);
-  return hb_ot_math_get_glyph_kerning(face_->font(), glyph, hb_ot_math_kern_t(corner), units) * s;
+  // The height in font units, for the table's lookup. At size zero or NaN it is no number of
+  // units at all (such sizes have no kerning), and past the integer range it is clamped.
+  double units = height / s;
+  if (!std::isfinite(units)) return 0;
+  units = std::clamp(units, -1e9, 1e9);
+  return hb_ot_math_get_glyph_kerning(face_->font(), glyph, hb_ot_math_kern_t(corner),
+                                      hb_position_t(units)) *
+         s;
 }
 
 uint32_t MathFont::vertical_variant(uint32_t glyph, double size, double min_height) const {

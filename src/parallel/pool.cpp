@@ -8,6 +8,13 @@ namespace cv::parallel {
 
 void for_each_index(size_t n, const std::function<void(size_t)>& body) {
   if (n == 0) return;
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer cannot see oneTBB's hand-over of tasks between its (uninstrumented) threads
+  // and would report every task body; under it the work runs on the calling thread, so that what
+  // it checks is the sharing between callers.
+  for (size_t i = 0; i < n; ++i) body(i);
+  return;
+#endif
   if (n == 1) {
     body(0);
     return;

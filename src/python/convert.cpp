@@ -73,6 +73,7 @@ bool convert_integer(PyObject* o, T& out) {
 // Copies a large array in pieces on the task pool: first touching fresh pages costs more than the
 // copy itself, and two cores share that cost.
 void copy_doubles(const double* from, size_t n, double* to) {
+  if (n == 0) return;  // an empty array's buffer and the empty vector's data may both be null
   constexpr size_t kPiece = size_t(1) << 19;  // 4 MiB
   size_t pieces = (n + kPiece - 1) / kPiece;
   if (pieces < 4) {

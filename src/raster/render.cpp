@@ -139,7 +139,8 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
                                : plan.bands;
   for (size_t first = 0; first < plan.bands; first += in_flight) {
     const size_t count = std::min<size_t>(in_flight, plan.bands - first);
-    parallel::for_each_index(count, [&](size_t i) {
+    // w and h are structured bindings, captured by name (clang before 16 cannot do it implicitly).
+    parallel::for_each_index(count, [&, w = w, h = h](size_t i) {
       const size_t k = first + i;
       const uint32_t top = uint32_t(k) * plan.rows_per_band;
       const uint32_t rows = std::min(plan.rows_per_band, h - top);

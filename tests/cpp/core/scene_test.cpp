@@ -141,6 +141,13 @@ TEST(AddImage, FlipsAndRectangleNormalisation) {
   short_buffer.pop_back();
   ImageNode s = make_image_node(short_buffer, 3, 2, {0, 0, 1, 1}, false, true);
   EXPECT_EQ(*s.image.rgba, short_buffer);
+  // Sizes no buffer can hold (the byte count overflows, or an empty side with billions of rows)
+  // store the bytes as they came, at once.
+  for (auto [w, h] : {std::pair{1u << 31, 1u << 31}, std::pair{0u, 4000000000u}}) {
+    ImageNode huge = make_image_node(short_buffer, w, h, {0, 0, 1, 1}, true, true);
+    EXPECT_EQ(*huge.image.rgba, short_buffer);
+    EXPECT_EQ(huge.image.width, w);
+  }
   // NaN in the rectangle keeps x and y.
   ImageNode nan = make_image_node(numbered_pixels(1, 1), 1, 1, {3, 4, NAN, NAN}, false, false);
   EXPECT_EQ(nan.x0, 3);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "math/math_font.h"
 #include "math_fixture.h"
 
@@ -285,6 +287,20 @@ TEST(MathLayout, MixedStringsAndNodes) {
   EXPECT_NEAR(right - 5, box.width, 1e-4);
   EXPECT_EQ(red, 1u);
   EXPECT_EQ(stroked, 1u);
+}
+
+// Sizes a caller may pass that are no font size: every construct still lays out and gives nodes
+// (under the sanitizers: without converting a non-number to an integer).
+TEST(MathLayout, DegenerateSizesLayOut) {
+  const std::string formula = "$x_1^2 + \\frac{a}{b} + \\sqrt{y} + \\left( z \\right)$";
+  for (bool stix : {false, true}) {
+    text::MathFonts fonts = test_fonts(stix);
+    for (float size : {0.0f, NAN, INFINITY, -10.0f, 1e30f}) {
+      Box box = string_box(fonts, formula, size);
+      EXPECT_FALSE(box.drawing.empty()) << size;
+      (void)box_nodes(box, 0, 0, Color{0, 0, 0, 255});
+    }
+  }
 }
 
 }  // namespace

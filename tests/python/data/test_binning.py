@@ -86,6 +86,7 @@ def test_histogram_edges_are_multiples_of_the_width():
     assert edges == [i * width + 0.1 for i in range(4)]
 
 
+@pytest.mark.huge_alloc
 def test_histogram_with_bins_too_many_to_allocate_raises():
     for bins in (2**64 - 1, 2**62, 2**50):
         with pytest.raises(MemoryError, match="histogram"):
@@ -206,6 +207,7 @@ def test_hexbin_extent(lo, hi, extent):
     assert cells[3][:2] == pytest.approx((xmax + pad, xmax), rel=1e-12, abs=1e-15)
 
 
+@pytest.mark.huge_alloc
 def test_hexbin_with_a_grid_too_large_to_allocate_raises():
     for gridsize in (2**64 - 1, 2**40):
         with pytest.raises(MemoryError, match="hexbin"):

@@ -149,6 +149,7 @@ def test_argument_errors(kwargs, error, text):
         core.solve_layout(**args)
 
 
+@pytest.mark.huge_alloc
 @pytest.mark.parametrize("nrows, ncols", [(2**40, 1), (1, 2**62), (2**63, 2**63)])
 def test_grid_too_large_to_allocate_is_a_memory_error(nrows, ncols):
     with pytest.raises(MemoryError):

@@ -6,6 +6,8 @@ VENV := .venv
 PY := $(VENV)/bin/python
 BUILD := build
 JOBS ?= $(shell nproc)
+# Warnings fail the build (CI runs `make test`); `make build WERROR=OFF` to look past them.
+WERROR ?= ON
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbuzz-dev \
@@ -13,7 +15,8 @@ APT_PACKAGES := cmake g++ pkg-config python3-dev zlib1g-dev libagg-dev libharfbu
 	fonts-liberation2 fonts-dejavu-core librsvg2-bin qpdf poppler-utils chromium \
 	clang libclang-rt-14-dev
 
-.PHONY: deps apt venv fonts build test bench demo docs clean fuzz fuzz-build fuzz-merge asan tsan
+.PHONY: deps apt venv fonts build test check-generated bench demo docs clean fuzz fuzz-build fuzz-merge \
+	asan tsan
 
 deps: apt venv fonts
 
@@ -36,7 +39,8 @@ fonts:
 	@bash tools/fetch_fonts.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DPython_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DPython_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release \
+	  -DCV_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -44,6 +48,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure || status=1; \
 	$(PY) -m pytest tests/python -q -p no:cacheprovider || status=1; \
 	exit $$status
+
+# Regenerates the committed colormap tables with their pinned source packages and fails unless the
+# bytes are the same (not part of `make test`: it needs those exact versions of three plotting
+# packages, which the module's own tests do not).
+check-generated: venv
+	@$(PY) -m pip install -q -r tools/requirements-gen.txt
+	@$(PY) tools/gen_colormaps.py --check
 
 bench: build
 	@for f in bench/bench_*.py; do echo "== $$f"; $(PY) $$f || exit 1; done

@@ -38,13 +38,14 @@ GifWriter::GifWriter(uint16_t width, uint16_t height) {
   int error = 0;
   gif_ = EGifOpen(&sink_, append_to_sink, &error);
   if (!gif_) {
-    open_error_ = gif_error(error);
+    open_status_ =
+        write_failure(FailureKind::Internal, "GIF header write failed: ", gif_error(error));
     return;
   }
   EGifSetGifVersion(gif_, true);
   // 8 bits of colour resolution, background index 0, no global palette (every frame has its own).
-  if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) == GIF_ERROR) {
-    open_error_ = gif_error(gif_->Error);
+  if (auto e = error_text(EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr))) {
+    open_status_ = write_failure(FailureKind::Internal, "GIF header write failed: ", *e);
   }
 }
 
@@ -57,7 +58,27 @@ std::optional<std::string> GifWriter::error_text(int status) {
   return gif_error(gif_->Error);
 }
 
-std::optional<std::string> GifWriter::write_loop_forever() {
+Failure GifWriter::write_failure(FailureKind kind, const std::string& what,
+                                 const std::string& text) const {
+  if (sink_.out_of_memory) return memory_error("out of memory");
+  return {kind, what + text};
+}
+
+Status GifWriter::write_loop_forever() {
+  if (auto e = put_loop_extension()) {
+    return write_failure(FailureKind::Value, "GIF repeat write failed: ", *e);
+  }
+  return {};
+}
+
+Status GifWriter::write_frame(GifFrame& frame) {
+  if (auto e = put_frame(frame)) {
+    return write_failure(FailureKind::Value, "GIF frame write failed: ", *e);
+  }
+  return {};
+}
+
+std::optional<std::string> GifWriter::put_loop_extension() {
   // The NETSCAPE2.0 application extension: sub-block id 1, then the loop count (0: forever).
   static const char kApplication[] = "NETSCAPE2.0";
   static const GifByteType kLoop[] = {1, 0, 0};
@@ -67,7 +88,7 @@ std::optional<std::string> GifWriter::write_loop_forever() {
   return error_text(EGifPutExtensionTrailer(gif_));
 }
 
-std::optional<std::string> GifWriter::write_frame(GifFrame& frame) {
+std::optional<std::string> GifWriter::put_frame(GifFrame& frame) {
   GraphicsControlBlock control{};
   control.DisposalMode = frame.disposal;
   control.UserInputFlag = false;

@@ -16,24 +16,21 @@ namespace cv::codec {
 
 class GifWriter {
  public:
-  // Starts the stream (header and logical screen, no global palette). Check failed() before use.
+  // Starts the stream (header and logical screen, no global palette). Check open_status() before
+  // use.
   GifWriter(uint16_t width, uint16_t height);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // The encoder's text for a failure of the constructor, if any.
-  const std::optional<std::string>& open_error() const { return open_error_; }
+  // Whether the constructor started the stream (a failure is internal unless memory ran out).
+  const Status& open_status() const { return open_status_; }
 
-  // Each returns the encoder's error text on failure.
-  std::optional<std::string> write_loop_forever();
-  std::optional<std::string> write_frame(GifFrame& frame);  // the indices are masked in place
+  Status write_loop_forever();
+  Status write_frame(GifFrame& frame);  // the indices are masked in place
 
   // Writes the trailer and hands over the bytes.
   Result<Bytes> finish();
-
-  // True when the output buffer could not grow; the writes then fail with a write error.
-  bool out_of_memory() const { return sink_.out_of_memory; }
 
   // Where the encoder's output goes.
   struct Sink {
@@ -42,11 +39,17 @@ class GifWriter {
   };
 
  private:
+  // The encoder's error text for a failed call, nothing for a successful one.
   std::optional<std::string> error_text(int status);
+  std::optional<std::string> put_loop_extension();
+  std::optional<std::string> put_frame(GifFrame& frame);
+  // The failure of a write: out of memory when the output buffer could not grow (the encoder then
+  // reports a write error), else `kind` with `what` and the encoder's text.
+  Failure write_failure(FailureKind kind, const std::string& what, const std::string& text) const;
 
   Sink sink_;
   GifFileType* gif_ = nullptr;
-  std::optional<std::string> open_error_;
+  Status open_status_;
 };
 
 }  // namespace cv::codec

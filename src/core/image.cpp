@@ -192,6 +192,29 @@ TargetPixels capped_target_pixels(double width, double height, double max_pixels
   return {w, h};
 }
 
+double image_dpi(double dpi) { return std::isfinite(dpi) && dpi > 0 ? dpi : 200.0; }
+
+namespace {
+
+double document_axis_pixels(uint32_t pixels, double wanted, double points) {
+  if (wanted >= pixels && (pixels < 2 || points <= pixels)) return pixels;
+  return wanted;
+}
+
+}  // namespace
+
+ImagePixels document_image_pixels(uint32_t width, uint32_t height, double points_w, double points_h,
+                                  double dpi) {
+  const ImagePixels unchanged{width, height};
+  const double tw = document_axis_pixels(width, image_dpi(dpi) * points_w / 72.0, points_w);
+  const double th = document_axis_pixels(height, image_dpi(dpi) * points_h / 72.0, points_h);
+  if (width == 0 || height == 0) return unchanged;
+  if (!(std::isfinite(tw) && tw > 0 && std::isfinite(th) && th > 0)) return unchanged;
+  const auto [w, h] = capped_target_pixels(tw, th, kMaxImagePixels);
+  const auto clamp = [](double v) { return uint32_t(std::clamp(v, 0.0, 4294967295.0)); };
+  return {clamp(w), clamp(h)};
+}
+
 ImageData ImageData::with_field(const ImageData& image, std::vector<float> field, Bytes lut) {
   ImageData out = image;
   out.field = ImageField{std::make_shared<const std::vector<float>>(std::move(field)),

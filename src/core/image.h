@@ -42,4 +42,21 @@ struct TargetPixels {
 };
 TargetPixels capped_target_pixels(double width, double height, double max_pixels);
 
+// Output images hold at most this many pixels (up to the rounding above), in every format.
+inline constexpr double kMaxImagePixels = 16000000;
+
+// The resolution images are written at: `dpi`, or 200 where it is not a positive finite number.
+double image_dpi(double dpi);
+
+// The pixel size a document (SVG, PDF) embeds an image at when it covers `points_w` x `points_h`
+// device points at `dpi` (see image_dpi). Each axis is reduced to the dpi, but keeps the image's
+// own pixels where enlarging adds bytes and no detail: unless it has fewer pixels than the points
+// it covers, and more than one. Then capped at kMaxImagePixels. The image's own size where there
+// is nothing to scale (no pixels, or a size that is not a positive finite number).
+struct ImagePixels {
+  uint32_t width = 0, height = 0;
+};
+ImagePixels document_image_pixels(uint32_t width, uint32_t height, double points_w, double points_h,
+                                  double dpi);
+
 }  // namespace cv

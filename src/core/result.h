@@ -1,6 +1,7 @@
 // Failures carried as values up to the entry point, which turns them into Python exceptions.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,6 +25,20 @@ inline Failure internal_error(std::string message) {
   return {FailureKind::Internal, std::move(message)};
 }
 
+// The outcome of work that gives no value: ok, or the failure that stopped it.
+class Status {
+ public:
+  Status() = default;                                        // ok
+  Status(Failure failure) : failure_(std::move(failure)) {}  // NOLINT: implicit on purpose
+  bool ok() const { return !failure_; }
+  explicit operator bool() const { return ok(); }
+  const Failure& failure() const { return *failure_; }
+
+ private:
+  std::optional<Failure> failure_;
+};
+
+// A value, or the failure that kept it from being made.
 template <typename T>
 class Result {
  public:

@@ -17,13 +17,13 @@ void SceneBuilder::push_node(Node node) {
   }
 }
 
-Result<bool> SceneBuilder::begin_group(Group group) {
+Status SceneBuilder::begin_group(Group group) {
   if (open_groups.size() >= kMaxGroupDepth) {
     return value_error("groups nest at most " + std::to_string(kMaxGroupDepth) +
                        " deep; close a group before opening another");
   }
   open_groups.push_back(std::move(group));
-  return true;
+  return {};
 }
 
 void SceneBuilder::end_group() {

@@ -1,6 +1,7 @@
 // The retained scene: a tree of drawables in page coordinates (points, origin top-left, y down).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -151,6 +152,11 @@ struct MarkersNode {
   std::optional<Stroke> stroke;
   std::optional<Color> fill;
   FillRule fill_rule = FillRule::NonZero;
+
+  // The marks drawn: one per position, but no more than there are colours when colours are given.
+  size_t mark_count() const {
+    return colors ? std::min(positions.size(), colors->size()) : positions.size();
+  }
 };
 
 struct Node;
@@ -184,7 +190,7 @@ struct SceneBuilder {
   SceneBuilder(double width, double height) { scene.width = width, scene.height = height; }
   void push_node(Node node);
   // Opens a group; fails, changing nothing, when kMaxGroupDepth groups are already open.
-  Result<bool> begin_group(Group group);
+  Status begin_group(Group group);
   // Closes the innermost open group into its parent; does nothing when none is open.
   void end_group();
 };

@@ -230,15 +230,15 @@ Result<Histogram> histogram(const double* values, size_t n, uint64_t bins,
   return out;
 }
 
-std::optional<Failure> hist2d_bins_error(uint64_t nx, uint64_t ny) {
+Status check_hist2d_bins(uint64_t nx, uint64_t ny) {
   if (nx == 0 || ny == 0) {
     return value_error("hist2d needs at least one bin on each axis; got nx=0 or ny=0");
   }
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n, const Grid2d& g) {
-  if (auto error = hist2d_bins_error(g.nx, g.ny)) return *error;
+  if (Status bins = check_hist2d_bins(g.nx, g.ny); !bins) return bins.failure();
   const std::string what =
       "hist2d: " + std::to_string(g.nx) + " x " + std::to_string(g.ny) + " bins";
   const auto cells = checked_mul_add(g.nx, g.ny, 0);

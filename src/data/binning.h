@@ -27,7 +27,7 @@ struct Grid2d {
 };
 
 // The ValueError for a grid with no bins on an axis.
-std::optional<Failure> hist2d_bins_error(uint64_t nx, uint64_t ny);
+Status check_hist2d_bins(uint64_t nx, uint64_t ny);
 // Counts of the points inside the (inclusive) bounds; bin (ix, iy) is at ix + nx * iy.
 Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n,
                                    const Grid2d& grid);

@@ -15,7 +15,7 @@ namespace cv::data {
 
 // The shape check shared by both kernels: w * h must fit in 64 bits and `len` must hold that many
 // values (extra values are ignored). `name` is the calling function's.
-std::optional<Failure> check_grid(size_t len, uint64_t w, uint64_t h, const std::string& name);
+Status check_grid(size_t len, uint64_t w, uint64_t h, const std::string& name);
 
 // One segment of an iso-line inside one cell, with the keys of the edges its ends lie on. Grid
 // point (r, c) owns the edge to its right (key 2(r w + c)) and the one below it (key 2(r w + c) +

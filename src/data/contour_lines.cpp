@@ -6,7 +6,7 @@
 
 namespace cv::data {
 
-std::optional<Failure> check_grid(size_t len, uint64_t w, uint64_t h, const std::string& name) {
+Status check_grid(size_t len, uint64_t w, uint64_t h, const std::string& name) {
   uint64_t cells;
   const std::string shape = std::to_string(w) + "x" + std::to_string(h);
   if (__builtin_mul_overflow(w, h, &cells)) {
@@ -17,7 +17,7 @@ std::optional<Failure> check_grid(size_t len, uint64_t w, uint64_t h, const std:
                        " values but only " + std::to_string(len) +
                        " were given; rows must all be the same length");
   }
-  return std::nullopt;
+  return {};
 }
 
 namespace {

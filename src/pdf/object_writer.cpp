@@ -35,8 +35,8 @@ uint32_t PdfObjectWriter::reserve() {
 void PdfObjectWriter::begin_object(uint32_t id) {
   if (id == 0 || id > offsets_.size())
     fail_internal("PDF object " + std::to_string(id) + " was never reserved");
-  if (offsets_[id - 1] != 0 && error_.empty()) {
-    error_ = "object " + std::to_string(id) + " written twice";
+  if (offsets_[id - 1] != 0 && status_) {
+    status_ = value_error("object " + std::to_string(id) + " written twice");
   }
   offsets_[id - 1] = out_.size();
   append(out_, std::to_string(id) + " 0 obj\n");
@@ -66,7 +66,7 @@ void PdfObjectWriter::write_stream(uint32_t id, std::string_view dict, const uin
 }
 
 Result<Bytes> PdfObjectWriter::finish(uint32_t catalog, uint32_t info) {
-  if (!error_.empty()) return value_error(error_);
+  if (!status_) return status_.failure();
   for (size_t i = 0; i < offsets_.size(); ++i) {
     if (offsets_[i] == 0)
       return value_error("object " + std::to_string(i + 1) + " was never written");

@@ -42,7 +42,7 @@ class PdfObjectWriter {
 
   Bytes out_;
   std::vector<uint64_t> offsets_;  // offsets_[id - 1]; 0 = not written yet
-  std::string error_;
+  Status status_;                  // the first misuse met
 };
 
 }  // namespace cv::pdf

@@ -107,7 +107,7 @@ void PdfDocument::write_structure() {
 Result<Bytes> PdfDocument::finish() {
   if (!page_finished_) return value_error("the document has no finished page");
   for (const auto& [font, id] : fonts_) {
-    if (auto error = font->embed(writer_, id)) return value_error(*error);
+    if (Status embedded = font->embed(writer_, id); !embedded) return embedded.failure();
   }
   std::string resources = "<<";
   auto section = [&](const char* key, const std::map<uint32_t, std::string>& names) {

@@ -39,26 +39,11 @@ int16_t read_i16(const char* p) { return int16_t((uint16_t(uint8_t(p[0])) << 8) 
 }  // namespace
 
 std::unique_ptr<PdfFont> PdfFont::open(const FontData& font) {
-  const Bytes* bytes = font.data.get();
-  if (!bytes || bytes->empty()) return nullptr;
+  auto face = text::open_face_cached(font);
+  if (!face || face->upem() == 0) return nullptr;
   std::unique_ptr<PdfFont> f(new PdfFont());
-  f->font_ = font;
-  f->blob_ = hb_blob_create(reinterpret_cast<const char*>(bytes->data()), unsigned(bytes->size()),
-                            HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  if (font.index >= hb_face_count(f->blob_)) return nullptr;
-  f->face_ = hb_face_create(f->blob_, font.index);
-  if (hb_face_get_glyph_count(f->face_) == 0) return nullptr;
-  f->hb_font_ = hb_font_create(f->face_);
-  f->upem_ = hb_face_get_upem(f->face_);
-  if (f->upem_ == 0) return nullptr;
-  hb_font_set_scale(f->hb_font_, int(f->upem_), int(f->upem_));  // font units, default location
+  f->face_ = std::move(face);
   return f;
-}
-
-PdfFont::~PdfFont() {
-  hb_font_destroy(hb_font_);
-  hb_face_destroy(face_);
-  hb_blob_destroy(blob_);
 }
 
 bool PdfFont::use(uint16_t glyph, std::u16string_view text) {
@@ -67,13 +52,13 @@ bool PdfFont::use(uint16_t glyph, std::u16string_view text) {
 }
 
 float PdfFont::width(uint16_t glyph) const {
-  return float(hb_font_get_glyph_h_advance(hb_font_, glyph)) * 1000.0f / float(upem_);
+  return float(hb_font_get_glyph_h_advance(hb_font(), glyph)) * 1000.0f / float(upem());
 }
 
 std::string PdfFont::postscript_name() const {
   char buf[128];
   unsigned len = sizeof buf;
-  hb_ot_name_get_utf8(face_, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &len, buf);
+  hb_ot_name_get_utf8(face(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &len, buf);
   std::string name;
   for (unsigned i = 0; i < len && buf[i]; ++i) {
     const unsigned char c = buf[i];
@@ -131,22 +116,22 @@ std::string PdfFont::to_unicode_cmap() const {
          body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-std::optional<std::string> PdfFont::embed(PdfObjectWriter& writer, uint32_t id) const {
+Status PdfFont::embed(PdfObjectWriter& writer, uint32_t id) const {
   SubsetInput input;
-  if (!input.p) return "cannot allocate a font subset";
+  if (!input.p) return value_error("cannot allocate a font subset");
   hb_set_t* glyphs = hb_subset_input_glyph_set(input.p);
   hb_set_add(glyphs, 0);
   for (const auto& entry : used_) hb_set_add(glyphs, entry.first);
   // .notdef keeps its outline: characters the face lacks are drawn as its box, as on screen.
   hb_subset_input_set_flags(input.p, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
                                          HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
-  FaceRef subset{hb_subset_or_fail(face_, input.p)};
-  if (!subset.p) return "cannot subset font " + postscript_name();
+  FaceRef subset{hb_subset_or_fail(face(), input.p)};
+  if (!subset.p) return value_error("cannot subset font " + postscript_name());
   BlobRef program{hb_face_reference_blob(subset.p)};
   unsigned length = 0;
   const char* data = hb_blob_get_data(program.p, &length);
-  if (length == 0) return "cannot subset font " + postscript_name();
-  const bool cff = has_table(face_, "CFF ") || has_table(face_, "CFF2");
+  if (length == 0) return value_error("cannot subset font " + postscript_name());
+  const bool cff = has_table(face(), "CFF ") || has_table(face(), "CFF2");
 
   // A subset is named with a tag of six capitals derived from the glyphs it holds.
   uint32_t hash = 2166136261u;
@@ -157,16 +142,16 @@ std::optional<std::string> PdfFont::embed(PdfObjectWriter& writer, uint32_t id) 
 
   float bbox[4] = {0, 0, 0, 0};
   {
-    BlobRef head{hb_face_reference_table(face_, HB_TAG('h', 'e', 'a', 'd'))};
+    BlobRef head{hb_face_reference_table(face(), HB_TAG('h', 'e', 'a', 'd'))};
     unsigned n = 0;
     const char* h = hb_blob_get_data(head.p, &n);
     if (n >= 44) {
-      for (int i = 0; i < 4; ++i) bbox[i] = read_i16(h + 36 + 2 * i) * 1000.0f / float(upem_);
+      for (int i = 0; i < 4; ++i) bbox[i] = read_i16(h + 36 + 2 * i) * 1000.0f / float(upem());
     }
   }
   auto metric = [&](hb_ot_metrics_tag_t tag_, float fallback) {
     hb_position_t v = 0;
-    return hb_ot_metrics_get_position(hb_font_, tag_, &v) ? v * 1000.0f / float(upem_) : fallback;
+    return hb_ot_metrics_get_position(hb_font(), tag_, &v) ? v * 1000.0f / float(upem()) : fallback;
   };
   const float ascent = metric(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, bbox[3]);
   const float descent = metric(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, bbox[1]);
@@ -195,7 +180,7 @@ std::optional<std::string> PdfFont::embed(PdfObjectWriter& writer, uint32_t id) 
   writer.write_stream(file, cff ? "/Subtype /OpenType" : "/Length1 " + std::to_string(length),
                       reinterpret_cast<const uint8_t*>(data), length, true);
   writer.write_stream(to_unicode, "", to_unicode_cmap(), true);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace cv::pdf

@@ -12,6 +12,7 @@
 
 #include "core/scene.h"
 #include "pdf/object_writer.h"
+#include "text/text.h"
 
 namespace cv::pdf {
 
@@ -19,7 +20,7 @@ class PdfFont {
  public:
   // Nothing when the bytes do not hold a readable face at `index`.
   static std::unique_ptr<PdfFont> open(const FontData& font);
-  ~PdfFont();
+  ~PdfFont() = default;
   PdfFont(const PdfFont&) = delete;
   PdfFont& operator=(const PdfFont&) = delete;
 
@@ -31,7 +32,7 @@ class PdfFont {
 
   // Writes the font dictionary as object `id`, with its descendant font, descriptor, subset font
   // program and ToUnicode map. An error description when the face cannot be subset.
-  std::optional<std::string> embed(PdfObjectWriter& writer, uint32_t id) const;
+  Status embed(PdfObjectWriter& writer, uint32_t id) const;
 
  private:
   PdfFont() = default;
@@ -39,11 +40,11 @@ class PdfFont {
   std::string to_unicode_cmap() const;
   std::string width_array() const;
 
-  FontData font_;  // keeps the bytes under the blob alive
-  hb_blob_t* blob_ = nullptr;
-  hb_face_t* face_ = nullptr;
-  hb_font_t* hb_font_ = nullptr;
-  unsigned upem_ = 1000;
+  hb_face_t* face() const { return face_->face(); }
+  hb_font_t* hb_font() const { return face_->font(); }  // scaled to units per em
+  unsigned upem() const { return face_->upem(); }
+
+  std::shared_ptr<const text::OpenFace> face_;
   std::map<uint16_t, std::u16string> used_;  // glyph id -> text it stands for (may be empty)
 };
 

@@ -15,17 +15,6 @@ std::string shortest(double v) {
   return ec == std::errc() ? std::string(buf, end) : "nan";
 }
 
-// Target pixels along one axis: downsample to the dpi, upsample below 72 pixels per inch, else
-// keep the source resolution.
-double axis_target(uint32_t source, double wanted, double points) {
-  if (source > wanted) return wanted;
-  if (source < 2) return source;
-  if (source < points) return wanted;
-  return source;
-}
-
-constexpr double kMaxImagePixels = 16000000;
-
 PdfBox marker_box(const PdfPath& path, const std::optional<PdfStroke>& stroke) {
   // Room for the widest outline a stroke can draw: a miter of 10 half-widths.
   const float pad = stroke ? stroke->width * stroke->miter_limit * 0.5f + 1.0f : 1.0f;
@@ -37,20 +26,12 @@ PdfBox marker_box(const PdfPath& path, const std::optional<PdfStroke>& stroke) {
 PdfImageSize pdf_image_size(const ImageData& image, double w, double h, const Affine& t,
                             double dpi) {
   const double points_w = std::hypot(t.a * w, t.b * w), points_h = std::hypot(t.c * h, t.d * h);
-  if (!(std::isfinite(dpi) && dpi > 0)) dpi = 200;
-  const double pw = points_w * dpi / 72, ph = points_h * dpi / 72;
-  const uint32_t W = image.width, H = image.height;
-  const double tx = axis_target(W, pw, points_w), ty = axis_target(H, ph, points_h);
-  if (W == 0 || H == 0 || !(std::isfinite(tx) && tx > 0 && std::isfinite(ty) && ty > 0)) {
-    return {W, H};
-  }
-  const auto [tw, th] = capped_target_pixels(tx, ty, kMaxImagePixels);
-  const auto clamp = [](double v) { return uint32_t(std::min(v, 4294967295.0)); };
-  return {clamp(tw), clamp(th)};
+  const ImagePixels size =
+      document_image_pixels(image.width, image.height, points_w, points_h, dpi);
+  return {size.width, size.height};
 }
 
-std::optional<Failure> PdfRenderer::render_text(PdfDocument& doc, PdfSurface& surface,
-                                                const TextNode& node) {
+Status PdfRenderer::render_text(PdfDocument& doc, PdfSurface& surface, const TextNode& node) {
   surface.set_fill(node.color, FillRule::NonZero);
   surface.set_stroke(std::nullopt);
   for (const GlyphRun& run : node.runs) {
@@ -82,7 +63,7 @@ std::optional<Failure> PdfRenderer::render_text(PdfDocument& doc, PdfSurface& su
     }
     surface.draw_glyphs(cached->second, float(node.x), float(node.y), run.size, records, run.text);
   }
-  return std::nullopt;
+  return {};
 }
 
 void PdfRenderer::render_image(PdfDocument& doc, PdfSurface& surface, const ImageNode& node) {
@@ -126,7 +107,7 @@ void PdfRenderer::render_markers(PdfSurface& surface, const MarkersNode& node) {
     }
     return;
   }
-  const size_t n = std::min(node.positions.size(), node.colors->size());
+  const size_t n = node.mark_count();
   for (size_t i = 0; i < n; ++i) {
     surface.push_transform(at(node.positions[i]));
     surface.set_fill((*node.colors)[i], node.fill_rule);
@@ -136,8 +117,7 @@ void PdfRenderer::render_markers(PdfSurface& surface, const MarkersNode& node) {
   }
 }
 
-std::optional<Failure> PdfRenderer::render_group(PdfDocument& doc, PdfSurface& surface,
-                                                 const Group& group) {
+Status PdfRenderer::render_group(PdfDocument& doc, PdfSurface& surface, const Group& group) {
   int pushes = 0;
   if (group.transform != Affine::identity()) {
     surface.push_transform(group.transform);
@@ -157,19 +137,18 @@ std::optional<Failure> PdfRenderer::render_group(PdfDocument& doc, PdfSurface& s
   }
   const Affine outer = transform;
   transform = transform.then_inner(group.transform);
-  std::optional<Failure> failure;
+  Status status;
   for (const Node& child : group.children) {
-    if ((failure = render_node(doc, surface, child))) break;
+    if (!(status = render_node(doc, surface, child))) break;
   }
   transform = outer;
   while (pushes-- > 0) surface.pop();
-  return failure;
+  return status;
 }
 
-std::optional<Failure> PdfRenderer::render_node(PdfDocument& doc, PdfSurface& surface,
-                                                const Node& node) {
+Status PdfRenderer::render_node(PdfDocument& doc, PdfSurface& surface, const Node& node) {
   return std::visit(
-      [&](const auto& v) -> std::optional<Failure> {
+      [&](const auto& v) -> Status {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, PathNode>) {
           if (auto path = to_pdf_path(v.path)) {
@@ -186,13 +165,13 @@ std::optional<Failure> PdfRenderer::render_node(PdfDocument& doc, PdfSurface& su
         } else {
           return render_group(doc, surface, v);
         }
-        return std::nullopt;
+        return {};
       },
       static_cast<const Node::variant&>(node));
 }
 
-std::optional<Failure> render_into(PdfDocument& doc, const Scene& scene,
-                                   const std::optional<std::string>& alt, double dpi) {
+Status render_into(PdfDocument& doc, const Scene& scene, const std::optional<std::string>& alt,
+                   double dpi) {
   const float width = float(scene.width), height = float(scene.height);
   if (!(std::isfinite(width) && width > 0 && std::isfinite(height) && height > 0)) {
     return value_error("figure size must be positive, got " + shortest(scene.width) + " x " +
@@ -203,14 +182,14 @@ std::optional<Failure> render_into(PdfDocument& doc, const Scene& scene,
   PdfRenderer renderer;
   renderer.dpi = dpi;
   for (const Node& node : scene.nodes) {
-    if (auto failure = renderer.render_node(doc, surface, node)) return failure;
+    if (Status drawn = renderer.render_node(doc, surface, node); !drawn) return drawn;
   }
   if (alt) {
     surface.end_marked_content();
     doc.set_figure_structure(*alt);
   }
   doc.finish_page();
-  return std::nullopt;
+  return {};
 }
 
 Result<Bytes> scene_to_pdf(const Scene& scene, bool tagged, const std::optional<std::string>& title,
@@ -218,7 +197,7 @@ Result<Bytes> scene_to_pdf(const Scene& scene, bool tagged, const std::optional<
   PdfDocument doc;
   const std::optional<std::string> figure_alt =
       tagged ? std::optional<std::string>(alt.value_or("figure")) : std::nullopt;
-  if (auto failure = render_into(doc, scene, figure_alt, dpi)) return *failure;
+  if (Status drawn = render_into(doc, scene, figure_alt, dpi); !drawn) return drawn.failure();
   if (tagged) doc.set_metadata({title, "corvanta", "en"});
   auto bytes = doc.finish();
   if (!bytes) return value_error("PDF serialization failed: " + bytes.failure().message);

@@ -24,18 +24,18 @@ struct PdfRenderer {
   double dpi = 200;
 
   // Draws one node; a failure stops the render with its message.
-  std::optional<Failure> render_node(PdfDocument& doc, PdfSurface& surface, const Node& node);
+  Status render_node(PdfDocument& doc, PdfSurface& surface, const Node& node);
 
  private:
-  std::optional<Failure> render_text(PdfDocument& doc, PdfSurface& surface, const TextNode& node);
+  Status render_text(PdfDocument& doc, PdfSurface& surface, const TextNode& node);
   void render_image(PdfDocument& doc, PdfSurface& surface, const ImageNode& node);
   void render_markers(PdfSurface& surface, const MarkersNode& node);
-  std::optional<Failure> render_group(PdfDocument& doc, PdfSurface& surface, const Group& group);
+  Status render_group(PdfDocument& doc, PdfSurface& surface, const Group& group);
 };
 
 // Renders the scene as the document's only page, tagged as one figure when `alt` is given.
-std::optional<Failure> render_into(PdfDocument& doc, const Scene& scene,
-                                   const std::optional<std::string>& alt, double dpi);
+Status render_into(PdfDocument& doc, const Scene& scene, const std::optional<std::string>& alt,
+                   double dpi);
 
 // The whole document of Scene.to_pdf: tagged documents carry the figure's alternate text ("figure"
 // by default), the title when given, producer and language.

@@ -64,7 +64,8 @@ CV_ENTRY(py_hist2d) {
         !a.convert(5, grid.xhi) || !a.convert(6, grid.ylo) || !a.convert(7, grid.yhi)) {
       return nullptr;
     }
-    if (auto error = data::hist2d_bins_error(grid.nx, grid.ny)) return raise(*error);
+    if (Status bins = data::check_hist2d_bins(grid.nx, grid.ny); !bins)
+      return raise(bins.failure());
     const std::string size = std::to_string(grid.nx) + " x " + std::to_string(grid.ny) + " bins";
     if (!check_alloc("hist2d", size, double(grid.nx) * double(grid.ny) * 8)) return nullptr;
     const size_t n = std::min(xs.size(), ys.size());
@@ -94,15 +95,8 @@ CV_ENTRY(py_hexbin) {
     auto cells = released(
         [&] { return data::hexbin(xs.data(), ys.data(), n, gridsize, xlo, xhi, ylo, yhi); });
     if (!cells) return nullptr;
-    Ref list(PyList_New(Py_ssize_t(cells->size())));
-    if (!list) return nullptr;
-    for (size_t i = 0; i < cells->size(); ++i) {
-      const data::HexCell& c = (*cells)[i];
-      PyObject* item = to_py_tuple(c.x, c.y, c.count);
-      if (!item) return nullptr;
-      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-    }
-    return list.release();
+    return to_py_list(*cells,
+                      [](const data::HexCell& c) { return to_py_tuple(c.x, c.y, c.count); });
   });
 }
 

@@ -7,14 +7,9 @@ namespace cv::py {
 namespace {
 
 PyObject* polyline_to_py(const data::Polyline& line) {
-  Ref points(PyList_New(Py_ssize_t(line.points.size())));
+  PyObject* points = to_py_list(line.points, [](const Point& p) { return to_py_tuple(p.x, p.y); });
   if (!points) return nullptr;
-  for (size_t i = 0; i < line.points.size(); ++i) {
-    PyObject* p = to_py_tuple(line.points[i].x, line.points[i].y);
-    if (!p) return nullptr;
-    PyList_SET_ITEM(points.get(), Py_ssize_t(i), p);
-  }
-  return to_py_tuple(line.level, line.closed, points.release());
+  return to_py_tuple(line.level, line.closed, points);
 }
 
 }  // namespace
@@ -29,18 +24,13 @@ CV_ENTRY(py_contour_lines) {
         !a.convert(2, h) || !a.convert(3, levels)) {
       return nullptr;
     }
-    if (auto error = data::check_grid(values.size(), w, h, "contour_lines")) return raise(*error);
+    if (Status grid = data::check_grid(values.size(), w, h, "contour_lines"); !grid) {
+      return raise(grid.failure());
+    }
     auto lines = released(
         [&] { return data::contour_lines(values.data(), w, h, levels.data(), levels.size()); });
     if (!lines) return nullptr;
-    Ref list(PyList_New(Py_ssize_t(lines->size())));
-    if (!list) return nullptr;
-    for (size_t i = 0; i < lines->size(); ++i) {
-      PyObject* item = polyline_to_py((*lines)[i]);
-      if (!item) return nullptr;
-      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-    }
-    return list.release();
+    return to_py_list(*lines, polyline_to_py);
   });
 }
 
@@ -55,7 +45,9 @@ CV_ENTRY(py_contourf_image) {
         !a.convert(2, h) || !a.convert(3, edges) || !a.convert(4, lut) || !a.convert(5, upsample)) {
       return nullptr;
     }
-    if (auto error = data::check_grid(values.size(), w, h, "contourf_image")) return raise(*error);
+    if (Status grid = data::check_grid(values.size(), w, h, "contourf_image"); !grid) {
+      return raise(grid.failure());
+    }
     if (auto size = data::contourf_size(w, h, edges.size(), upsample)) {
       const std::string text =
           data::to_decimal(size->width) + " x " + data::to_decimal(size->height) + " px";

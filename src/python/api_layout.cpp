@@ -28,14 +28,7 @@ CV_ENTRY(py_nice_ticks) {
   }
   return guarded([&]() -> PyObject* {
     std::vector<layout::Tick> ticks = layout::nice_ticks(vmin, vmax, max_ticks);
-    Ref list(PyList_New(Py_ssize_t(ticks.size())));
-    if (!list) return nullptr;
-    for (size_t i = 0; i < ticks.size(); ++i) {
-      PyObject* item = to_py_tuple(ticks[i].value, ticks[i].label);
-      if (!item) return nullptr;
-      PyList_SET_ITEM(list.get(), Py_ssize_t(i), item);
-    }
-    return list.release();
+    return to_py_list(ticks, [](const layout::Tick& t) { return to_py_tuple(t.value, t.label); });
   });
 }
 

@@ -89,19 +89,16 @@ CV_ENTRY(py_scene_missing_glyphs) {
   if (!a.convert(0, text) || !a.convert(1, font)) return nullptr;
   return guarded([&]() -> PyObject* {
     const std::vector<FontData>& fallbacks = text::fallback_faces();
-    Ref result(PyList_New(0));
-    if (!result) return nullptr;
+    std::vector<char32_t> uncovered;
     for (char32_t c : text::missing_glyphs(text::font_for_kind(font), text)) {
       bool covered = false;
       for (const FontData& face : fallbacks) {
         // Whitespace never reaches here, so a lone character is missing or mapped.
         covered = covered || text::missing_glyphs(face, text::encode_utf8(c)).empty();
       }
-      if (covered) continue;
-      Ref item(PyUnicode_FromOrdinal(int(c)));
-      if (!item || PyList_Append(result.get(), item.get()) < 0) return nullptr;
+      if (!covered) uncovered.push_back(c);
     }
-    return result.release();
+    return to_py_list(uncovered, [](char32_t c) { return PyUnicode_FromOrdinal(int(c)); });
   });
 }
 

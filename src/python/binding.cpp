@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "python/doc_fragments.h"
+#include "python/errors.h"
 #include "python/values.h"
 
 namespace cv::py {
@@ -217,26 +218,22 @@ bool Signature::bind(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
 }
 
 bool BoundArgs::prefix_error(size_t i) const {
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  if (type != PyExc_TypeError) {
-    PyErr_Restore(type, value, traceback);
+  PyObject* error = take_pending_exception();
+  if (!error || Py_TYPE(error) != reinterpret_cast<PyTypeObject*>(PyExc_TypeError)) {
+    restore_pending_exception(error);
     return false;
   }
-  PyErr_NormalizeException(&type, &value, &traceback);
-  PyObject* text = value ? PyObject_Str(value) : nullptr;
+  PyObject* text = PyObject_Str(error);
   if (!text) {
     PyErr_Clear();
     text = PyUnicode_FromString("");
   }
-  PyObject* cause = value ? PyException_GetCause(value) : nullptr;  // new reference or NULL
+  PyObject* cause = PyException_GetCause(error);  // new reference or NULL
   PyObject* message = PyUnicode_FromFormat("argument '%s': %U", sig_->name(i), text);
   PyObject* wrapped = message ? PyObject_CallOneArg(PyExc_TypeError, message) : nullptr;
   Py_XDECREF(message);
   Py_XDECREF(text);
-  Py_XDECREF(type);
-  Py_XDECREF(value);
-  Py_XDECREF(traceback);
+  Py_DECREF(error);
   if (!wrapped) {
     Py_XDECREF(cause);
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parallel/parallel.h"
+#include "python/errors.h"
 
 namespace cv::py {
 
@@ -108,8 +109,7 @@ bool convert_item(PyObject* item, double& v) {
       !PySequence_Check(item)) {
     return false;
   }
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
+  PyObject* row_error = take_pending_exception();
   bool ok = false;
   if (PySequence_Size(item) == 1) {
     PyObject* element = PySequence_GetItem(item, 0);
@@ -118,12 +118,10 @@ bool convert_item(PyObject* item, double& v) {
   }
   PyErr_Clear();
   if (ok) {
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
+    Py_XDECREF(row_error);
     return true;
   }
-  PyErr_Restore(type, value, traceback);  // report the row's own error
+  restore_pending_exception(row_error);  // report the row's own error
   return false;
 }
 

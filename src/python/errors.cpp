@@ -37,6 +37,34 @@ Failure failure_from_current_exception() {
 
 PyObject* raise_current_cpp_exception() { return raise(failure_from_current_exception()); }
 
+PyObject* take_pending_exception() {
+#if PY_VERSION_HEX >= 0x030C0000
+  return PyErr_GetRaisedException();
+#else
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  if (!type) return nullptr;
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (value && traceback) PyException_SetTraceback(value, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(traceback);
+  return value;
+#endif
+}
+
+void restore_pending_exception(PyObject* exception) {
+#if PY_VERSION_HEX >= 0x030C0000
+  PyErr_SetRaisedException(exception);
+#else
+  if (!exception) {
+    PyErr_Clear();
+    return;
+  }
+  PyErr_Restore(Py_NewRef(reinterpret_cast<PyObject*>(Py_TYPE(exception))), exception,
+                PyException_GetTraceback(exception));
+#endif
+}
+
 bool check_alloc(const char* what, const std::string& size_text, double bytes) {
   if (!(bytes > 4e9)) return true;
   char gb[64];

@@ -37,6 +37,13 @@ PyObject* shielded(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
 //    the bin count". Returns false when it raised.
 bool check_alloc(const char* what, const std::string& size_text, double bytes);
 
+// Takes the pending exception out of the error indicator, as one exception object with its traceback
+// attached (a new reference), or nullptr when none is pending.
+PyObject* take_pending_exception();
+
+// Makes `exception` (a reference this steals; nullptr clears) the pending exception again.
+void restore_pending_exception(PyObject* exception);
+
 // Releases the interpreter lock for the lifetime of the object. Touch no Python object meanwhile.
 class ReleaseGil {
  public:

@@ -17,22 +17,22 @@ namespace {
 Result<std::vector<Pixmap>> render_frames(const std::vector<const Scene*>& scenes, double scale) {
   if (scenes.empty()) return value_error("animation needs at least one frame");
   std::vector<Pixmap> frames(scenes.size());
-  std::vector<std::optional<Failure>> failures(scenes.size());
+  std::vector<Status> statuses(scenes.size());
   parallel::for_each_index(scenes.size(), [&](size_t k) {
     Result<Pixmap> rendered = render_pixmap(*scenes[k], false, scale);
     if (rendered.ok()) {
       frames[k] = std::move(rendered.value());
     } else {
-      failures[k] = rendered.failure();
+      statuses[k] = rendered.failure();
     }
   });
-  for (const auto& failure : failures) {
-    if (failure) return *failure;
+  for (const Status& status : statuses) {
+    if (!status) return status.failure();
   }
   return frames;
 }
 
-std::optional<Failure> check_common_size(const std::vector<Pixmap>& frames) {
+Status check_common_size(const std::vector<Pixmap>& frames) {
   const uint32_t w0 = frames[0].width, h0 = frames[0].height;
   for (size_t k = 0; k < frames.size(); ++k) {
     if (frames[k].width != w0 || frames[k].height != h0) {
@@ -42,7 +42,7 @@ std::optional<Failure> check_common_size(const std::vector<Pixmap>& frames) {
                          std::to_string(k));
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 Failure gif_size_error(uint32_t w0, uint32_t h0) {
@@ -51,12 +51,6 @@ Failure gif_size_error(uint32_t w0, uint32_t h0) {
                      " px; this animation is " + std::to_string(w0) + " x " + std::to_string(h0) +
                      ". Reduce the figure size or the dpi, or save an APNG (`.png`), which has "
                      "no such limit.");
-}
-
-Failure gif_write_failure(const codec::GifWriter& writer, const char* what,
-                          const std::string& text) {
-  if (writer.out_of_memory()) return memory_error("out of memory");
-  return value_error(what + text);
 }
 
 }  // namespace
@@ -73,7 +67,7 @@ Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, 
   if (!rendered.ok()) return rendered.failure();
   std::vector<Pixmap>& frames = rendered.value();
   const uint32_t w0 = frames[0].width, h0 = frames[0].height;
-  if (auto failure = check_common_size(frames)) return *failure;
+  if (Status same = check_common_size(frames); !same) return same.failure();
 
   // Quantisation is the costly step: one task per frame, each freeing its pixels when done.
   std::vector<codec::GifFrame> gif_frames(frames.size());
@@ -86,20 +80,13 @@ Result<Bytes> render_gif(const std::vector<const Scene*>& scenes, double scale, 
   });
 
   codec::GifWriter writer{uint16_t(w0), uint16_t(h0)};
-  if (const auto& e = writer.open_error()) {
-    // Only a full memory can stop the header of an in-memory stream.
-    if (writer.out_of_memory()) return memory_error("out of memory");
-    return internal_error("GIF header write failed: " + *e);
-  }
+  // Only a full memory can stop the header of an in-memory stream.
+  if (!writer.open_status()) return writer.open_status().failure();
   if (infinite) {
-    if (auto e = writer.write_loop_forever()) {
-      return gif_write_failure(writer, "GIF repeat write failed: ", *e);
-    }
+    if (Status looped = writer.write_loop_forever(); !looped) return looped.failure();
   }
   for (codec::GifFrame& frame : gif_frames) {
-    if (auto e = writer.write_frame(frame)) {
-      return gif_write_failure(writer, "GIF frame write failed: ", *e);
-    }
+    if (Status written = writer.write_frame(frame); !written) return written.failure();
     frame = codec::GifFrame();
   }
   return writer.finish();
@@ -111,7 +98,7 @@ Result<Bytes> render_apng(const std::vector<const Scene*>& scenes, double dpi, u
   Result<std::vector<Pixmap>> rendered = render_frames(scenes, effective / 72.0);
   if (!rendered.ok()) return rendered.failure();
   std::vector<Pixmap>& frames = rendered.value();
-  if (auto failure = check_common_size(frames)) return *failure;
+  if (Status same = check_common_size(frames); !same) return same.failure();
   // Opaque frames: premultiplied and straight alpha bytes agree.
   const uint32_t w0 = frames[0].width, h0 = frames[0].height;
   std::vector<Bytes> pixels;

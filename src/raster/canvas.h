@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "core/scene.h"
 #include "raster/edges.h"
 #include "raster/pixmap.h"
@@ -50,7 +50,7 @@ class Canvas {
   Mask clip_mask(const Surface& s, const EdgeSet& set, FillRule rule, const Mask* parent);
 
   // The first failure met while drawing (unreadable font data); drawing stops once it is set.
-  std::string error;
+  Status status;
 
  private:
   using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/bucket.h"
+
 namespace cv::raster {
 namespace {
 
@@ -90,25 +92,19 @@ void finish(EdgeSet& set, bool finite, const EdgeLayout& layout) {
   }
   const int32_t first = slab_of(t, rows, last), end = slab_of(b, rows, last) + 1;
   if (end - first <= 1) return;
-  // Counting pass, prefix sums, then a scatter pass: every edge lands in each slab it reaches.
-  std::vector<uint32_t> start(size_t(end - first) + 1, 0);
-  auto range = [&](const Edge& e) {
-    return std::pair{slab_of(std::min(e.y0, e.y1), rows, last),
-                     slab_of(std::max(e.y0, e.y1), rows, last)};
-  };
-  for (const Edge& e : set.edges) {
-    if (std::max(e.y0, e.y1) < 0 || std::min(e.y0, e.y1) >= float(layout.page_rows)) continue;
-    auto [s0, s1] = range(e);
-    for (int32_t s = s0; s <= s1; ++s) ++start[size_t(s - first) + 1];
-  }
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<Edge> binned(start.back());
-  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (const Edge& e : set.edges) {
-    if (std::max(e.y0, e.y1) < 0 || std::min(e.y0, e.y1) >= float(layout.page_rows)) continue;
-    auto [s0, s1] = range(e);
-    for (int32_t s = s0; s <= s1; ++s) binned[fill[size_t(s - first)]++] = e;
-  }
+  // Every edge lands in each slab it reaches.
+  std::vector<uint32_t> start;
+  std::vector<Edge> binned;
+  scatter_into_buckets<Edge>(
+      size_t(end - first),
+      [&](auto&& visit) {
+        for (const Edge& e : set.edges) {
+          if (std::max(e.y0, e.y1) < 0 || std::min(e.y0, e.y1) >= float(layout.page_rows)) continue;
+          visit(e, slab_of(std::min(e.y0, e.y1), rows, last) - first,
+                slab_of(std::max(e.y0, e.y1), rows, last) - first);
+        }
+      },
+      start, binned);
   set.edges = std::move(binned);
   set.slab_start = std::move(start);
   set.first_slab = first;

@@ -4,17 +4,14 @@
 
 #include <memory>
 
+#include "text/text.h"
+
 namespace cv::raster {
 namespace {
 
-struct HbDeleter {
-  void operator()(hb_blob_t* p) const { hb_blob_destroy(p); }
-  void operator()(hb_face_t* p) const { hb_face_destroy(p); }
-  void operator()(hb_font_t* p) const { hb_font_destroy(p); }
+struct DrawFuncsDeleter {
   void operator()(hb_draw_funcs_t* p) const { hb_draw_funcs_destroy(p); }
 };
-template <typename T>
-using HbPtr = std::unique_ptr<T, HbDeleter>;
 
 // Outline callbacks scale font units to the run's size.
 struct PenTarget {
@@ -66,7 +63,8 @@ hb_draw_funcs_t* make_draw_funcs() {
 }
 
 hb_draw_funcs_t* draw_funcs() {
-  static HbPtr<hb_draw_funcs_t> funcs(make_draw_funcs());  // immutable, shared by all threads
+  // Immutable, shared by all threads.
+  static std::unique_ptr<hb_draw_funcs_t, DrawFuncsDeleter> funcs(make_draw_funcs());
   return funcs.get();
 }
 
@@ -83,22 +81,16 @@ Result<std::vector<EdgeSet>> text_glyph_edges(const TextNode& node, const Affine
   std::vector<EdgeSet> out;
   const agg::trans_affine m = raster_affine(t);
   for (const GlyphRun& run : node.runs) {
-    const Bytes* bytes = run.font.data.get();
-    if (!bytes || bytes->empty()) return value_error("invalid font data");
-    HbPtr<hb_blob_t> blob(hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
-                                         unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                         nullptr));
-    if (run.font.index >= hb_face_count(blob.get())) return value_error("invalid font data");
-    HbPtr<hb_face_t> face(hb_face_create(blob.get(), run.font.index));
-    if (hb_face_get_glyph_count(face.get()) == 0) return value_error("invalid font data");
-    HbPtr<hb_font_t> font(hb_font_create(face.get()));
-    const unsigned upem = hb_face_get_upem(face.get());
-    hb_font_set_scale(font.get(), int(upem), int(upem));  // outlines in font units, unhinted
+    // Bands and frames draw the same few faces over and over: each thread keeps them open.
+    const auto face = text::open_face_cached(run.font);
+    if (!face) return value_error("invalid font data");
+    hb_font_t* font = face->font();  // scaled to units per em: outlines in font units, unhinted
+    const unsigned upem = face->upem();
     PenTarget target{nullptr, run.size / float(upem)};
     for (const PositionedGlyph& g : run.glyphs) {
       GlyphPen pen(float(node.x + g.x), float(node.y + g.y));
       target.pen = &pen;
-      hb_font_get_glyph_shape(font.get(), g.id, draw_funcs(), &target);
+      hb_font_get_glyph_shape(font, g.id, draw_funcs(), &target);
       if (auto path = pen.finish()) {
         EdgeSet set = fill_edges(*path, m, layout);
         if (set.valid) out.push_back(std::move(set));

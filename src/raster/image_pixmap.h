@@ -11,7 +11,6 @@
 namespace cv::raster {
 
 inline constexpr double kMaxImageMagnification = 8;
-inline constexpr double kMaxImagePixels = 16000000;
 // Widths from this on cannot be held by the rasteriser's pixmaps.
 inline constexpr uint64_t kMaxPixmapWidth = uint64_t(1) << 29;
 

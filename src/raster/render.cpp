@@ -42,17 +42,17 @@ std::string one_decimal(double v) {
   return buf;
 }
 
-// Draws the root nodes into one band; returns the failure message, empty on success.
-std::string draw_band(const Scene& scene, const Surface& s, bool transparent, const Affine& base,
-                      uint32_t page_rows) {
+// Draws the root nodes into one band.
+Status draw_band(const Scene& scene, const Surface& s, bool transparent, const Affine& base,
+                 uint32_t page_rows) {
   fill_background(s, transparent);
   Canvas canvas;
   BandContext ctx{canvas, page_rows, nullptr};
   for (const Node& node : scene.nodes) {
     render_node(ctx, s, node, base, nullptr);
-    if (!canvas.error.empty()) break;
+    if (!canvas.status) break;
   }
-  return canvas.error;
+  return canvas.status;
 }
 
 // Draws band k of a banded render: only the root nodes the cache lists for its rows.
@@ -123,8 +123,9 @@ Result<Pixmap> render_pixmap(const Scene& scene, bool transparent, double scale,
   out.data.assign(size_t(w) * h * 4, 0);
   if (!plan.cached) {
     const Surface page{out.data.data(), w, h, 0};
-    std::string error = draw_band(scene, page, transparent, base, h);
-    if (!error.empty()) return value_error(error);
+    if (Status drawn = draw_band(scene, page, transparent, base, h); !drawn) {
+      return drawn.failure();
+    }
     return out;
   }
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "parallel/parallel.h"
+#include "raster/bucket.h"
 #include "raster/glyphs.h"
 
 namespace cv::raster {
@@ -34,16 +35,12 @@ std::optional<MarkerStroke> marker_stroke(const MarkersNode& node) {
   return MarkerStroke{node.stroke->color, to_raster_stroke(*node.stroke)};
 }
 
-size_t mark_count(const MarkersNode& node) {
-  return node.colors ? std::min(node.positions.size(), node.colors->size()) : node.positions.size();
-}
-
 StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
                           const EdgeLayout& layout) {
   StampLayout out;
   const int64_t page_rows = layout.page_rows, rows = std::max<int32_t>(1, layout.slab_rows);
   out.slab_rows = int32_t(rows);
-  const size_t n = mark_count(node);
+  const size_t n = node.mark_count();
   std::vector<StampPlacement> all;
   all.reserve(n);
   for (size_t i = 0; i < n; ++i) {
@@ -60,18 +57,15 @@ StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, cons
         std::min<int64_t>(int64_t(s.py) + tiles.tile_height - 1, page_rows - 1) / rows;
     return std::pair{a, b};
   };
-  out.slab_start.assign(size_t(slabs) + 1, 0);
-  for (const auto& s : all) {
-    auto [a, b] = range(s);
-    for (int64_t k = a; k <= b; ++k) ++out.slab_start[size_t(k) + 1];
-  }
-  for (size_t i = 1; i < out.slab_start.size(); ++i) out.slab_start[i] += out.slab_start[i - 1];
-  out.placements.resize(out.slab_start.back());
-  std::vector<uint32_t> fill(out.slab_start.begin(), out.slab_start.end() - 1);
-  for (const auto& s : all) {
-    auto [a, b] = range(s);
-    for (int64_t k = a; k <= b; ++k) out.placements[fill[size_t(k)]++] = s;
-  }
+  scatter_into_buckets<StampPlacement>(
+      size_t(slabs),
+      [&](auto&& visit) {
+        for (const auto& s : all) {
+          auto [a, b] = range(s);
+          visit(s, a, b);
+        }
+      },
+      out.slab_start, out.placements);
   return out;
 }
 
@@ -105,7 +99,7 @@ void collect(const std::vector<Node>& nodes, const Affine& t, RenderCache& cache
 // What a node's preparation yields besides its PreparedNode; only images, stamped markers and
 // unreadable text have any, so most nodes carry none.
 struct Extra {
-  std::optional<Failure> failure;
+  Status status;
   std::optional<Pixmap> image;
   PixelSize size;
   std::optional<StampTiles> tiles;
@@ -197,7 +191,7 @@ void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, bool c
     auto glyphs = text_glyph_edges(*text, t, layout);
     if (!glyphs) {
       extra = std::make_unique<Extra>();
-      extra->failure = glyphs.failure();
+      extra->status = glyphs.failure();
       return;
     }
     p.geometry = std::make_unique<PreparedGeometry>();
@@ -239,8 +233,8 @@ void prepare(const Node& node, const Affine& t, const EdgeLayout& layout, bool c
 
 }  // namespace
 
-Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
-                                int32_t band_rows, RenderCache& cache) {
+Status build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
+                          int32_t band_rows, RenderCache& cache) {
   const size_t total = count_nodes(nodes);
   std::vector<Affine> transforms;
   transforms.reserve(total);
@@ -262,7 +256,7 @@ Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t,
   for (size_t i = 0; i < n; ++i) {
     Extra* extra = extras[i].get();
     if (!extra) continue;
-    if (extra->failure) return *extra->failure;
+    if (!extra->status) return extra->status;
     if (extra->image) {
       const auto& image = std::get<ImageNode>(*by_index[i]).image;
       cache.images.insert_or_assign(image_key(image, extra->size), std::move(*extra->image));
@@ -290,23 +284,17 @@ Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t,
     return std::pair{int64_t(std::clamp(a, 0.0, double(bands))),
                      int64_t(std::clamp(b, -1.0, double(bands - 1)))};
   };
-  cache.band_start.assign(size_t(bands) + 1, 0);
-  for (size_t i = 0; i < n; i = cache.nodes[i].subtree_end) {
-    if (!(cache.nodes[i].top <= cache.nodes[i].bottom)) continue;
-    auto [b0, b1] = band_range(cache.nodes[i]);
-    for (int64_t b = b0; b <= b1; ++b) ++cache.band_start[size_t(b) + 1];
-  }
-  for (size_t b = 1; b < cache.band_start.size(); ++b) {
-    cache.band_start[b] += cache.band_start[b - 1];
-  }
-  cache.band_roots.resize(cache.band_start.back());
-  std::vector<uint32_t> fill(cache.band_start.begin(), cache.band_start.end() - 1);
-  for (size_t i = 0; i < n; i = cache.nodes[i].subtree_end) {
-    if (!(cache.nodes[i].top <= cache.nodes[i].bottom)) continue;
-    auto [b0, b1] = band_range(cache.nodes[i]);
-    for (int64_t b = b0; b <= b1; ++b) cache.band_roots[fill[size_t(b)]++] = uint32_t(i);
-  }
-  return true;
+  scatter_into_buckets<uint32_t>(
+      size_t(bands),
+      [&](auto&& visit) {
+        for (size_t i = 0; i < n; i = cache.nodes[i].subtree_end) {
+          if (!(cache.nodes[i].top <= cache.nodes[i].bottom)) continue;
+          auto [b0, b1] = band_range(cache.nodes[i]);
+          visit(uint32_t(i), b0, b1);
+        }
+      },
+      cache.band_start, cache.band_roots);
+  return {};
 }
 
 }  // namespace cv::raster

@@ -88,8 +88,8 @@ inline ImageKey image_key(const ImageData& image, PixelSize size) {
 
 // Fills `cache` for the node list under `t` for a page of `page_rows` rows drawn in bands of
 // `band_rows`; the pieces are built in parallel. Fails only on unreadable font data.
-Result<bool> build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
-                                int32_t band_rows, RenderCache& cache);
+Status build_render_cache(const std::vector<Node>& nodes, const Affine& t, int64_t page_rows,
+                          int32_t band_rows, RenderCache& cache);
 
 // Shared by the cache and the uncached drawing path.
 PreparedShape prepare_path(const PathNode& node, const Affine& t, const EdgeLayout& layout);
@@ -99,7 +99,5 @@ std::optional<MarkerStroke> marker_stroke(const MarkersNode& node);
 // Placements of every mark of a stamped node under `t`, binned by page slab.
 StampLayout layout_stamps(const MarkersNode& node, const StampTiles& tiles, const Affine& t,
                           const EdgeLayout& layout);
-// The number of marks drawn: a colour list shorter than the positions limits it.
-size_t mark_count(const MarkersNode& node);
 
 }  // namespace cv::raster

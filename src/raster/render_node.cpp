@@ -39,7 +39,7 @@ void draw_text(BandContext& ctx, const Surface& s, const TextNode& node, const A
   if (!glyphs) {
     auto built = text_glyph_edges(node, t, page_layout(ctx));
     if (!built) {
-      ctx.canvas.error = built.failure().message;
+      ctx.canvas.status = built.failure();
       return;
     }
     local = std::move(built).value();
@@ -109,14 +109,14 @@ void draw_group(BandContext& ctx, const Surface& s, const Group& group, const Af
     const Surface layer{pixels.data(), s.width, s.rows, s.top};
     for (const Node& child : group.children) {
       render_node(ctx, layer, child, inner, mask);
-      if (!ctx.canvas.error.empty()) return;
+      if (!ctx.canvas.status) return;
     }
     composite_layer(s, layer, opacity);
     return;
   }
   for (const Node& child : group.children) {
     render_node(ctx, s, child, inner, mask);
-    if (!ctx.canvas.error.empty()) return;
+    if (!ctx.canvas.status) return;
   }
 }
 
@@ -128,7 +128,7 @@ void markers_path_by_path(BandContext& ctx, const Surface& s, const MarkersNode&
   const EdgeSet fill = fill_edges(shape, linear, whole);
   EdgeSet stroke;
   if (node.stroke) stroke = stroke_edges(shape, to_raster_stroke(*node.stroke), linear, whole);
-  const size_t n = mark_count(node);
+  const size_t n = node.mark_count();
   for (size_t i = 0; i < n; ++i) {
     const Point p = node.positions[i];
     const double x = float(t.a * p.x + t.c * p.y + t.e);
@@ -156,7 +156,7 @@ void draw_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, c
                   const Mask* mask, const PreparedNode* prepared) {
   auto shape = normalize_path(node.path);
   if (!shape) return;
-  if (mark_count(node) >= kMinStampedMarkers) {
+  if (node.mark_count() >= kMinStampedMarkers) {
     if (ctx.cache) {
       const StampTiles* tiles = find_in(ctx.cache, &RenderCache::stamps, &node);
       const StampLayout* layout = prepared && prepared->geometry && prepared->geometry->stamps
@@ -177,7 +177,7 @@ void draw_markers(BandContext& ctx, const Surface& s, const MarkersNode& node, c
       }
     } else if (auto tiles = build_stamp_tiles(*shape, node.fill, marker_stroke(node),
                                               node.fill_rule, node.colors.has_value(), t)) {
-      const size_t n = mark_count(node);
+      const size_t n = node.mark_count();
       for (size_t i = 0; i < n; ++i) {
         const Point p = node.positions[i];
         stamp(s, node, *tiles,

@@ -14,21 +14,6 @@ namespace cv::svg {
 
 namespace {
 
-// Embedded images never exceed this many pixels.
-constexpr double kMaxEmbedPixels = 1.6e7;
-
-// Keeps the image's own pixel count along an axis unless it has fewer pixels than the points it
-// covers: enlarging beyond that adds bytes, not detail.
-double keep_native(double target, uint32_t pixels, double device_points) {
-  if (target >= pixels && (pixels < 2 || device_points <= pixels)) return pixels;
-  return target;
-}
-
-// A dpi that is not a positive finite number chooses the default resolution.
-double effective_dpi(double dpi) { return std::isfinite(dpi) && dpi > 0 ? dpi : 200.0; }
-
-uint32_t clamp_u32(double v) { return uint32_t(std::clamp(v, 0.0, 4294967295.0)); }
-
 std::string invalid_pixels_message(const ImageData& image) {
   return "image pixel buffer of " + std::to_string(image.rgba ? image.rgba->size() : 0) +
          " bytes cannot be encoded as " + std::to_string(image.width) + " x " +
@@ -38,13 +23,8 @@ std::string invalid_pixels_message(const ImageData& image) {
 }  // namespace
 
 EmbedSize image_embed_size(const ImageData& image, double dw, double dh, double dpi) {
-  const EmbedSize unchanged{image.width, image.height};
-  const double tw = keep_native(effective_dpi(dpi) * dw / 72.0, image.width, dw);
-  const double th = keep_native(effective_dpi(dpi) * dh / 72.0, image.height, dh);
-  if (image.width == 0 || image.height == 0) return unchanged;
-  if (!(std::isfinite(tw) && tw > 0 && std::isfinite(th) && th > 0)) return unchanged;
-  const auto [w, h] = capped_target_pixels(tw, th, kMaxEmbedPixels);
-  return {clamp_u32(w), clamp_u32(h)};
+  const ImagePixels size = document_image_pixels(image.width, image.height, dw, dh, dpi);
+  return {size.width, size.height};
 }
 
 void render_image(SvgWriter& writer, const ImageNode& node) {
@@ -65,7 +45,7 @@ void render_image(SvgWriter& writer, const ImageNode& node) {
   const ImageData& chosen = resampled ? *resampled : image;
   if (!chosen.has_valid_pixels()) fail_internal(invalid_pixels_message(chosen));
   Result<Bytes> png =
-      codec::encode_png(*chosen.rgba, chosen.width, chosen.height, effective_dpi(writer.dpi));
+      codec::encode_png(*chosen.rgba, chosen.width, chosen.height, image_dpi(writer.dpi));
   if (!png.ok()) fail_internal(png.failure().message);
 
   std::string& out = writer.body;

@@ -92,8 +92,7 @@ void render_markers(SvgWriter& w, const MarkersNode& node) {
   append_stroke(out, node.stroke, false);
   out += ">\n";
 
-  const size_t count =
-      node.colors ? std::min(node.colors->size(), node.positions.size()) : node.positions.size();
+  const size_t count = node.mark_count();
   for (size_t i = 0; i < count; ++i) {
     out += "<use xlink:href=\"#" + id + "\" x=\"";
     append_fixed3(out, node.positions[i].x);

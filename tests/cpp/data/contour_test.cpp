@@ -54,9 +54,9 @@ TEST(Stitch, UsesEverySegmentOnceOnRandomGridsWithHoles) {
 }
 
 TEST(CheckGrid, AcceptsEmptyAndExtraValues) {
-  EXPECT_FALSE(check_grid(0, 0, 9, "f"));
-  EXPECT_FALSE(check_grid(7, 2, 3, "f"));
-  EXPECT_EQ(check_grid(5, 2, 3, "f")->kind, FailureKind::Value);
+  EXPECT_TRUE(check_grid(0, 0, 9, "f").ok());
+  EXPECT_TRUE(check_grid(7, 2, 3, "f").ok());
+  EXPECT_EQ(check_grid(5, 2, 3, "f").failure().kind, FailureKind::Value);
 }
 
 TEST(Alloc, ImpossibleCountsAreMemoryFailures) {

@@ -44,6 +44,11 @@ def test_f64_data_copies_instead_of_aliasing():
         (lambda: core.data_range(None), TypeError,
          "argument 'values': 'None' is not an instance of 'Sequence'"),
         (lambda: core.data_range([1.0, "x"]), TypeError, "argument 'values': must be real number"),
+        # a row that is not one number reports the row's own error, not its element's
+        (lambda: core.data_range([[1.0, 2.0]]), TypeError,
+         "argument 'values': must be real number, not list"),
+        (lambda: core.data_range([["x"]]), TypeError,
+         "argument 'values': must be real number, not list"),
         (lambda: core.offset_range([1.0], [1.0], two_sided=1), TypeError,
          "argument 'two_sided': 'int' object is not an instance of 'bool'"),
         (lambda: core.data_range(), TypeError,

@@ -99,7 +99,7 @@ void contours(fuzz::Input& in) {
   uint64_t w = in.count(64), h = in.count(64);
   std::vector<double> values = in.numbers(kMaxValues);
   std::vector<double> levels = in.numbers(32);
-  if (!check_grid(values.size(), w, h, "contour_lines")) {
+  if (check_grid(values.size(), w, h, "contour_lines")) {
     (void)contour_lines(values.data(), w, h, levels.data(), levels.size());
     uint64_t upsample = in.count(64);
     Bytes lut = in.bytes(in.count(256));

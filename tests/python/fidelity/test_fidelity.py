@@ -77,10 +77,9 @@ def cases():
             yield pytest.param(scene, consumer, marks=marks, id=f"{scene}-{consumer}")
 
 
-@pytest.mark.parametrize("scene,consumer", list(cases()))
-def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
+def check(outputs, scene, consumer, theirs):
+    """Compares a consumer's page with our PNG, records the figure and keeps a diff if off."""
     ours = on_white((outputs / f"{scene}.png").read_bytes())
-    theirs = on_white(CONSUMERS[consumer](outputs, scene, chromium))
     assert theirs.shape == ours.shape
     off = np.abs(ours - theirs).max(axis=2) > 40
     percent = 100.0 * off.mean()
@@ -89,3 +88,22 @@ def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
         Image.fromarray(np.concatenate([ours, theirs], axis=1).astype(np.uint8)).save(
             outputs / f"{scene}-{consumer.replace(' ', '_')}-diff.png")
     assert percent <= LIMIT, f"{percent:.2f}% of pixels off (see {outputs})"
+
+
+@pytest.mark.parametrize("scene,consumer", list(cases()))
+def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
+    check(outputs, scene, consumer, on_white(CONSUMERS[consumer](outputs, scene, chromium)))
+
+
+@pytest.mark.parametrize("scene", list(PDF_FAULTS))
+def test_pdf_behind_a_pdftoppm_departure_states_the_png_geometry(outputs, scene):
+    """Where pdftoppm's own snapping is expected to fail the comparison above, the same PDF drawn
+    at four times the resolution and averaged down to the PNG's pixels must still match it:
+    the snapping shrinks to a quarter pixel, while a wrong placement or size in the PDF stays."""
+    scale = 4
+    page = on_white(subprocess.run(
+        [tool("pdftoppm"), "-png", "-r", str(DPI * scale), "-singlefile",
+         str(outputs / f"{scene}.pdf")], capture_output=True, check=True).stdout)
+    rows, cols = page.shape[0] // scale, page.shape[1] // scale
+    averaged = page[:rows * scale, :cols * scale].reshape(rows, scale, cols, scale, 3)
+    check(outputs, scene, "pdftoppm 4x averaged", averaged.mean(axis=(1, 3)))

@@ -82,10 +82,11 @@ void binning(fuzz::Input& in) {
   if (in.flag()) range = std::pair{in.number(), in.number()};
   (void)histogram(xs.data(), xs.size(), bins, range, in.flag());
   Grid2d grid{in.count(1024), in.count(1024), in.number(), in.number(), in.number(), in.number()};
-  if (!hist2d_bins_error(grid.nx, grid.ny)) (void)hist2d(xs.data(), ys.data(), n, grid);
+  if (check_hist2d_bins(grid.nx, grid.ny)) (void)hist2d(xs.data(), ys.data(), n, grid);
   uint64_t gridsize = in.count(512);
-  (void)hexbin(xs.data(), ys.data(), n, gridsize, in.number(), in.number(), in.number(),
-               in.number());
+  // Read in order: the order of a call's argument evaluation is unspecified.
+  double hx0 = in.number(), hx1 = in.number(), hy0 = in.number(), hy1 = in.number();
+  (void)hexbin(xs.data(), ys.data(), n, gridsize, hx0, hx1, hy0, hy1);
 }
 
 void kde(fuzz::Input& in) {

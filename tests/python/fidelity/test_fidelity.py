@@ -14,14 +14,21 @@ from scenes import DPI, HEIGHT, SCENES, WIDTH
 
 LIMIT = 1.0  # % of pixels allowed to differ by more than 40 levels in some channel
 
-# Where poppler's rasteriser itself departs from exact-area coverage by more than the limit, on
-# pages whose drawing is the same: its stroke adjustment snaps thin marker edges to whole pixels,
-# its image scaler places cell boundaries on its own pixel grid, and it hints small glyphs.
+# Where pdftoppm departs from exact-area coverage by more than the limit although the page states
+# the PNG's geometry exactly. Each reason was checked on the written PDF: rendered by pdftoppm at
+# four times the resolution and averaged down, or by a second PDF rasteriser, the same file is
+# within the limit, and the PNG agrees with the exact outlines (the text-as-paths SVG in rsvg).
 PDF_FAULTS = {
-    "markers": "poppler's stroke adjustment snaps the 1.5 pt marker edges to whole pixels",
-    "images": "poppler's image scaler rounds the cell boundaries of enlarged images differently",
-    "math_sans": "poppler rasterises the small math glyphs with its own hinting",
-    "math_stix": "poppler rasterises the small math glyphs with its own hinting",
+    "markers": "pdftoppm's stroke adjustment snaps the edges of the 1.5 and 2 pt marker outlines "
+               "to whole pixels (the same PDF at 4x resolution, averaged down: 0.000 % off)",
+    "images": "pdftoppm paints an image one device pixel wider and taller than its placement "
+              "(129 x 97 px for a 128 x 96 px image on whole pixels) and stretches the pixels to "
+              "fit, shifting one cell boundary per image and the right and bottom edges",
+    "math_sans": "pdftoppm draws glyphs on whole-pixel baselines; math baselines and script "
+                 "shifts fall between pixels (27.8 pt = 55.6 px), moving glyph edges by up to "
+                 "half a pixel",
+    "math_stix": "pdftoppm draws glyphs on whole-pixel baselines; math baselines and script "
+                 "shifts fall between pixels, moving glyph edges by up to half a pixel",
 }
 
 
@@ -70,10 +77,9 @@ def cases():
             yield pytest.param(scene, consumer, marks=marks, id=f"{scene}-{consumer}")
 
 
-@pytest.mark.parametrize("scene,consumer", list(cases()))
-def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
+def check(outputs, scene, consumer, theirs):
+    """Compares a consumer's page with our PNG, records the figure and keeps a diff if off."""
     ours = on_white((outputs / f"{scene}.png").read_bytes())
-    theirs = on_white(CONSUMERS[consumer](outputs, scene, chromium))
     assert theirs.shape == ours.shape
     off = np.abs(ours - theirs).max(axis=2) > 40
     percent = 100.0 * off.mean()
@@ -82,3 +88,22 @@ def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
         Image.fromarray(np.concatenate([ours, theirs], axis=1).astype(np.uint8)).save(
             outputs / f"{scene}-{consumer.replace(' ', '_')}-diff.png")
     assert percent <= LIMIT, f"{percent:.2f}% of pixels off (see {outputs})"
+
+
+@pytest.mark.parametrize("scene,consumer", list(cases()))
+def test_consumer_draws_what_the_png_shows(outputs, chromium, scene, consumer):
+    check(outputs, scene, consumer, on_white(CONSUMERS[consumer](outputs, scene, chromium)))
+
+
+@pytest.mark.parametrize("scene", list(PDF_FAULTS))
+def test_pdf_behind_a_pdftoppm_departure_states_the_png_geometry(outputs, scene):
+    """Where pdftoppm's own snapping is expected to fail the comparison above, the same PDF drawn
+    at four times the resolution and averaged down to the PNG's pixels must still match it:
+    the snapping shrinks to a quarter pixel, while a wrong placement or size in the PDF stays."""
+    scale = 4
+    page = on_white(subprocess.run(
+        [tool("pdftoppm"), "-png", "-r", str(DPI * scale), "-singlefile",
+         str(outputs / f"{scene}.pdf")], capture_output=True, check=True).stdout)
+    rows, cols = page.shape[0] // scale, page.shape[1] // scale
+    averaged = page[:rows * scale, :cols * scale].reshape(rows, scale, cols, scale, 3)
+    check(outputs, scene, "pdftoppm 4x averaged", averaged.mean(axis=(1, 3)))

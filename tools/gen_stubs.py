@@ -131,9 +131,9 @@ def docstring(text, indent):
     return f'{pad}"""{lines[0]}\n{body}\n{pad}"""' if len(lines) > 1 else f'{pad}"""{lines[0]}"""'
 
 
-def class_doc(file, spec):
+def class_doc(file, prefix):
     text = (SRC / file).read_text(encoding="utf-8")
-    slots = re.search(r"(?<!\w)" + spec + r"_SLOTS\[\] = \{(.*?)\n\};", text, re.S).group(1)
+    slots = re.search(r"(?<!\w)" + prefix + r"_SLOTS\[\] = \{(.*?)\n\};", text, re.S).group(1)
     m = re.search(r'Py_tp_doc,\s*const_cast<char\*>\("((?:[^"\\]|\\.)*)"\)', slots)
     return c_string(m.group(1))
 
@@ -167,10 +167,10 @@ def render():
         sep = ", " if params else ""
         out.append(f"    def {name}(self{sep}{params}) -> {returns}:\n{docstring(doc, 8)}\n")
 
-    for cls, spec in RESULT_CLASSES:
-        doc = docstring(class_doc("layout_types.cpp", spec), 4)
+    for cls, prefix in RESULT_CLASSES:
+        doc = docstring(class_doc("layout_types.cpp", prefix), 4)
         out.append(f"\n@final\nclass {cls}:\n{doc}\n")
-        for attr, kind, doc in getters(spec + "_GETTERS"):
+        for attr, kind, doc in getters(prefix + "_GETTERS"):
             out.append(f"    @property\n    def {attr}(self) -> {kind}:\n{docstring(doc, 8)}\n")
 
     for const in table("module.cpp", "FUNCTIONS"):

@@ -8,6 +8,8 @@ import shutil
 import subprocess
 import tempfile
 
+from consumers import consumer_env
+
 BINARIES = ("/usr/lib/chromium/chromium", "chromium", "chromium-browser")
 
 
@@ -35,7 +37,7 @@ class Chromium:
         self.proc = subprocess.Popen(
             ["bash", "-c", f'exec "$@" 3<&{child_r} 4>&{child_w}', "bash", *args],
             pass_fds=(child_r, child_w), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, env=env)
+            stderr=subprocess.DEVNULL, env=consumer_env(env))
         os.close(child_r)
         os.close(child_w)
         self.out = os.fdopen(to_w, "wb", buffering=0)

@@ -10,6 +10,7 @@ import pytest
 from PIL import Image
 
 from conftest import TABLE
+from consumers import consumer_env
 from scenes import DPI, HEIGHT, SCENES, WIDTH
 
 LIMIT = 1.0  # % of pixels allowed to differ by more than 40 levels in some channel
@@ -51,13 +52,14 @@ def chromium_svg(folder, scene, chromium, suffix=".svg"):
 
 def rsvg_paths(folder, scene, chromium):
     return subprocess.run([tool("rsvg-convert"), "--dpi-x", str(DPI), "--dpi-y", str(DPI),
-                           str(folder / f"{scene}.paths.svg")], capture_output=True,
+                           str(folder / f"{scene}.paths.svg")], capture_output=True, env=consumer_env(),
                           check=True).stdout
 
 
-def pdftoppm(folder, scene, chromium):
-    return subprocess.run([tool("pdftoppm"), "-png", "-r", str(DPI), "-singlefile",
-                           str(folder / f"{scene}.pdf")], capture_output=True, check=True).stdout
+def pdftoppm(folder, scene, chromium, dpi=DPI):
+    return subprocess.run([tool("pdftoppm"), "-png", "-r", str(dpi), "-singlefile",
+                           str(folder / f"{scene}.pdf")], capture_output=True, check=True,
+                          env=consumer_env()).stdout
 
 
 CONSUMERS = {
@@ -101,9 +103,7 @@ def test_pdf_behind_a_pdftoppm_departure_states_the_png_geometry(outputs, scene)
     at four times the resolution and averaged down to the PNG's pixels must still match it:
     the snapping shrinks to a quarter pixel, while a wrong placement or size in the PDF stays."""
     scale = 4
-    page = on_white(subprocess.run(
-        [tool("pdftoppm"), "-png", "-r", str(DPI * scale), "-singlefile",
-         str(outputs / f"{scene}.pdf")], capture_output=True, check=True).stdout)
+    page = on_white(pdftoppm(outputs, scene, None, DPI * scale))
     rows, cols = page.shape[0] // scale, page.shape[1] // scale
     averaged = page[:rows * scale, :cols * scale].reshape(rows, scale, cols, scale, 3)
     check(outputs, scene, "pdftoppm 4x averaged", averaged.mean(axis=(1, 3)))

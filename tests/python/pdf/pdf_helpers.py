@@ -11,6 +11,8 @@ import numpy as np
 import pytest
 from PIL import Image
 
+from consumers import consumer_env
+
 
 def tool(name):
     if not shutil.which(name):
@@ -19,7 +21,8 @@ def tool(name):
 
 
 def run(args, data):
-    return subprocess.run(args, input=data, capture_output=True, check=True).stdout
+    return subprocess.run(args, input=data, capture_output=True, check=True,
+                          env=consumer_env()).stdout
 
 
 def qpdf(args, pdf):
@@ -28,7 +31,8 @@ def qpdf(args, pdf):
         f.write(pdf)
         f.flush()
         return subprocess.run([tool("qpdf"), *args, f.name] + (["-"] if "--json-output" in args
-                                                                 else []), capture_output=True)
+                                                                 else []), capture_output=True,
+                              env=consumer_env())
 
 
 def check(pdf):

@@ -12,6 +12,8 @@ from pathlib import Path
 
 import pytest
 
+from consumers import consumer_env
+
 ROOT = Path(__file__).resolve().parents[3]
 PAGES = ["index.html", "_corvanta_core.html", "guide.html", "gallery.html"]
 
@@ -67,7 +69,7 @@ def browse(url, *flags):
     return subprocess.run(
         ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
          "--virtual-time-budget=20000", *flags, url],
-        capture_output=True, text=True, timeout=120)
+        capture_output=True, text=True, timeout=120, env=consumer_env())
 
 
 def test_pages_load_and_pictures_show(site):

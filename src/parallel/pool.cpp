@@ -1,6 +1,7 @@
 #include "parallel/pool.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 
@@ -19,6 +20,10 @@ void for_each_index(size_t n, const std::function<void(size_t)>& body) {
     body(0);
     return;
   }
+  // Walks over a scene recurse once per group level (up to the scene's depth limit); give the
+  // workers the stack a Python thread has, so that the limit holds with any build's frame sizes
+  // (sanitizer builds use several times the usual frame).
+  static tbb::global_control worker_stack(tbb::global_control::thread_stack_size, 8 << 20);
   tbb::parallel_for(
       tbb::blocked_range<size_t>(0, n, 1),
       [&](const tbb::blocked_range<size_t>& r) {

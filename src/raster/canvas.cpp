@@ -99,8 +99,14 @@ void Canvas::draw_pixmap(const Surface& s, const Pixmap& image, const agg::trans
   const double full_rows = rows.full_height ? rows.full_height : image.height;
   agg::trans_affine inverse = agg::trans_affine_translation(0, rows.first);
   inverse.multiply(m);
-  if (std::fabs(inverse.determinant()) < 1e-300) return;
+  // A singular or overflowing placement draws nothing: AGG's span interpolation would turn the
+  // non-finite inverse into undefined integer conversions.
+  const double det = inverse.determinant();
+  if (!std::isfinite(det) || std::fabs(det) < 1e-300) return;
   inverse.invert();
+  for (double v : {inverse.sx, inverse.shy, inverse.shx, inverse.sy, inverse.tx, inverse.ty}) {
+    if (!std::isfinite(v)) return;
+  }
   // The whole image rectangle's outline in surface space (a window of rows leaves the edges
   // exactly where the whole image has them).
   double xs[4] = {0, double(image.width), double(image.width), 0};
@@ -109,7 +115,7 @@ void Canvas::draw_pixmap(const Surface& s, const Pixmap& image, const agg::trans
   for (int i = 0; i < 4; ++i) m.transform(&xs[i], &ys[i]);
   for (int i = 0; i < 4; ++i) {
     int j = (i + 1) % 4;
-    if (!(std::isfinite(xs[i]) && std::isfinite(ys[i]))) return;
+    if (!(std::isfinite(float(xs[i])) && std::isfinite(float(ys[i])))) return;  // edges are float
     if (float(ys[i]) != float(ys[j]))
       quad.edges.push_back({float(xs[i]), float(ys[i]), float(xs[j]), float(ys[j])});
   }

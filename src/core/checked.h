@@ -16,4 +16,11 @@ std::optional<uint64_t> checked_mul(uint64_t first, Factors... rest) {
   return product;
 }
 
+// a + b, or nothing when it does not fit in 64 bits.
+inline std::optional<uint64_t> checked_add(uint64_t a, uint64_t b) {
+  uint64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
 }  // namespace cv

@@ -10,18 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/checked.h"
 #include "core/result.h"
 
 namespace cv::data {
-
-// a * b + c, or nothing when it does not fit in 64 bits.
-inline std::optional<uint64_t> checked_mul_add(uint64_t a, uint64_t b, uint64_t c) {
-  uint64_t product, sum;
-  if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum)) {
-    return std::nullopt;
-  }
-  return sum;
-}
 
 // The failure for a count whose arrays cannot be had; `what` says which count it was.
 inline Failure cannot_allocate(const std::string& what) {

@@ -183,7 +183,7 @@ Result<Histogram> histogram(const double* values, size_t n, uint64_t bins,
   const double top = lo == hi ? lo + 1.0 : hi;
   const double width = (top - lo) / double(nb);
 
-  auto edges = filled<double>(checked_mul_add(nb, 1, 1), 0.0, what);
+  auto edges = filled<double>(checked_add(nb, 1), 0.0, what);
   if (!edges) return edges.failure();
   double* e = edges->data();
   for (uint64_t i = 0; i <= nb; ++i) e[i] = double(i) * width + lo;
@@ -191,10 +191,10 @@ Result<Histogram> histogram(const double* values, size_t n, uint64_t bins,
   // Large inputs are counted by several shares, each into tallies of its own.
   const size_t lanes = nb <= kLaneBins ? kLanes : 1;
   const size_t stride = size_t(nb) + 1;  // the spare slot of each lane
-  const auto per_piece = checked_mul_add(stride, lanes, 0);
+  const auto per_piece = checked_mul(stride, lanes);
   const size_t pieces = per_piece ? count_shares(n, size_t(*per_piece)) : 1;
   auto tally =
-      filled<double>(per_piece ? checked_mul_add(*per_piece, pieces, 0) : per_piece, 0.0, what);
+      filled<double>(per_piece ? checked_mul(*per_piece, pieces) : per_piece, 0.0, what);
   if (!tally) return tally.failure();
   const EdgeBins layout(lo, top, nb);
   const size_t piece_size = size_t(*per_piece);
@@ -241,13 +241,13 @@ Result<std::vector<double>> hist2d(const double* xs, const double* ys, size_t n,
   if (Status bins = check_hist2d_bins(g.nx, g.ny); !bins) return bins.failure();
   const std::string what =
       "hist2d: " + std::to_string(g.nx) + " x " + std::to_string(g.ny) + " bins";
-  const auto cells = checked_mul_add(g.nx, g.ny, 0);
+  const auto cells = checked_mul(g.nx, g.ny);
   if (!cells) return cannot_allocate(what);
   // Each share of the points counts into a grid of its own (plus a spare slot for the points not
   // counted) when those grids stay small beside the data.
   const size_t stride = size_t(*cells) + 1;
   const size_t pieces = count_shares(n, stride);
-  auto counts = filled<double>(checked_mul_add(stride, pieces, 0), 0.0, what);
+  auto counts = filled<double>(checked_mul(stride, pieces), 0.0, what);
   if (!counts) return counts.failure();
 
   const double xtop = g.xlo < g.xhi ? g.xhi : g.xlo + 1.0;
@@ -306,9 +306,9 @@ Result<std::vector<HexCell>> hexbin(const double* xs, const double* ys, size_t n
   const double sy = (ymax - ymin) / double(ny);
 
   // nx + 1 and ny + 1 cannot wrap: both are below 2^64 - 1 here unless nx is the maximum itself.
-  const auto cells1 = nx == UINT64_MAX ? std::nullopt : checked_mul_add(nx + 1, ny + 1, 0);
-  const auto cells2 = checked_mul_add(nx, ny, 0);
-  const auto cells = cells1 && cells2 ? checked_mul_add(*cells1, 1, *cells2) : std::nullopt;
+  const auto cells1 = nx == UINT64_MAX ? std::nullopt : checked_mul(nx + 1, ny + 1);
+  const auto cells2 = checked_mul(nx, ny);
+  const auto cells = cells1 && cells2 ? checked_add(*cells1, *cells2) : std::nullopt;
   auto counts = filled<double>(cells, 0.0, what);
   if (!counts) return counts.failure();
   auto out = filled<HexCell>(cells, HexCell{0, 0, 0}, what);

@@ -62,9 +62,9 @@ TEST(CheckGrid, AcceptsEmptyAndExtraValues) {
 TEST(Alloc, ImpossibleCountsAreMemoryFailures) {
   EXPECT_EQ(filled<double>(std::nullopt, 0.0, "x").failure().message, "x cannot be allocated");
   EXPECT_EQ(filled<double>(uint64_t(1) << 62, 0.0, "y").failure().kind, FailureKind::Memory);
-  EXPECT_EQ(checked_mul_add(uint64_t(1) << 32, uint64_t(1) << 32, 0), std::nullopt);
-  EXPECT_EQ(checked_mul_add(UINT64_MAX, 1, 1), std::nullopt);
-  EXPECT_EQ(checked_mul_add(3, 4, 5), 17u);
+  EXPECT_EQ(checked_mul(uint64_t(1) << 32, uint64_t(1) << 32), std::nullopt);
+  EXPECT_EQ(checked_add(UINT64_MAX, 1), std::nullopt);
+  EXPECT_EQ(checked_add(*checked_mul(3, 4), 5), 17u);
 }
 
 }  // namespace
